@@ -1,0 +1,40 @@
+// The device the game runs on: network reachability, opening a web address, quitting,
+// vibration, the screen's sleep time-out and the multi-touch switch. Front ends read the
+// requests (quit, addresses opened) and carry them out.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sb {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+const char* ToString(NetworkReachability r);
+
+class Device {
+public:
+    // The machine's own state unless a value was set (the console's `net`).
+    NetworkReachability internetReachability() const;
+    void SetReachability(std::optional<NetworkReachability> value) { forced = value; }
+
+    // Opens a web address with the desktop's opener, started with an argument list (never a
+    // shell). With launching off (headless), the address is only recorded.
+    void OpenURL(const std::string& url);
+    std::vector<std::string> openedUrls;
+    bool launchUrls = false;
+
+    void Quit() { quitRequested = true; }
+    bool quitRequested = false;
+
+    void Vibrate() { ++vibrations; }
+    int vibrations = 0;
+
+    int32_t sleepTimeout = -1;  // -1: never sleep
+    bool multiTouchEnabled = true;
+
+private:
+    std::optional<NetworkReachability> forced;
+};
+
+}  // namespace sb

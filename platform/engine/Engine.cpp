@@ -1,0 +1,296 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <random>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/ui/Button.h"
+
+namespace sb {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg)
+    : library(cfg.contentDir), prefs(cfg.dataDir / Preferences::kFileName), config(std::move(cfg)) {
+    previous = current;
+    current = this;
+    survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    if (config.seedGiven) {
+        Random::Seed(config.seed);
+    } else {
+        std::random_device device;
+        Random::Seed(static_cast<uint64_t>(device()) << 32 | device());
+    }
+}
+
+Engine::~Engine() {
+    UnloadActive();
+    if (survivors) {
+        for (auto& r : survivors->roots) TearDown(r.get());
+        survivors.reset();
+    }
+    routines.StopEverything();
+    tweens.KillAll();
+    current = previous;
+}
+
+Engine& Engine::Get() { return *current; }
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::RegisterScene(std::string name, SceneBuild build) { registry.push_back({std::move(name), std::move(build)}); }
+
+const std::string& Engine::SceneNameAt(int index) const {
+    static const std::string none;
+    if (index < 0 || index >= SceneCount()) return none;
+    return registry[static_cast<size_t>(index)].name;
+}
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (registry[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::LoadScene(std::string_view name) {
+    if (BuildIndexOf(name) < 0) {
+        Log::Error("Scene '" + std::string(name) + "' is not in the build");
+        return;
+    }
+    pendingLoad = std::string(name);
+}
+
+void Engine::LoadScene(int buildIndex) { LoadScene(SceneNameAt(buildIndex)); }
+
+const std::string& Engine::ActiveSceneName() const {
+    static const std::string none;
+    return active ? active->name() : none;
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '" + std::string(name) + "' is not in the build");
+        return false;
+    }
+    pendingLoad.clear();
+    UnloadActive();
+    BuildScene(index);
+    return true;
+}
+
+void Engine::BuildScene(int index) {
+    active = std::make_unique<Scene>(registry[static_cast<size_t>(index)].name, index);
+    ++buildDepth;
+    registry[static_cast<size_t>(index)].build(*active);
+    --buildDepth;
+    FlushAwake();
+}
+
+void Engine::FlushAwake() {
+    if (buildDepth > 0) return;
+    // Awake may add components (and so extend the queue): walk by index.
+    for (size_t i = 0; i < pendingAwake.size(); ++i) {
+        Component* c = pendingAwake[i];
+        if (c->destroyed || c->awoken) continue;
+        c->awoken = true;
+        c->Awake();
+    }
+    pendingAwake.clear();
+}
+
+void Engine::OnComponentAdded(Component* component) {
+    pendingAwake.push_back(component);
+    FlushAwake();
+}
+
+void Engine::TearDown(GameObject* object) {
+    for (auto& c : object->components) {
+        if (!c->destroyed) {
+            c->destroyed = true;
+            if (c->awoken) c->OnDestroy();
+        }
+        routines.StopAll(c.get());
+    }
+    for (auto& child : object->children) TearDown(child.get());
+    tweens.KillTarget(object);
+    if (currentSelectedGameObject == object) currentSelectedGameObject = nullptr;
+    object->destroyed = true;
+}
+
+void Engine::UnloadActive() {
+    if (!active) return;
+    for (auto& r : active->roots) TearDown(r.get());
+    for (auto& r : active->graveyard) TearDown(r.get());
+    // Destroyed objects may still be named by the pending list; it refers to this scene only
+    // when they were not survivors.
+    pendingDestroy.erase(std::remove_if(pendingDestroy.begin(), pendingDestroy.end(),
+                                        [this](GameObject* o) { return o->scene() == active.get(); }),
+                         pendingDestroy.end());
+    frameComponents.clear();
+    active.reset();
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    if (parent) return parent->CreateChild(std::move(name));
+    if (!active) active = std::make_unique<Scene>("", -1);
+    return active->CreateRoot(std::move(name));
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->scene() == survivors.get()) return;
+    auto owned = object->parentObject ? object->parentObject->Detach(object) : object->Detach(object);
+    if (!owned) return;
+    owned->SetScene(survivors.get());
+    survivors->roots.push_back(std::move(owned));
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyed) return;
+    // Marked at once, so that nothing starts or updates it again; removed at the end of frame.
+    object->destroyed = true;
+    pendingDestroy.push_back(object);
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    TearDown(object);
+    Scene* scene = object->scene();
+    auto owned = object->parentObject ? object->parentObject->Detach(object) : object->Detach(object);
+    if (owned && scene) scene->graveyard.push_back(std::move(owned));
+}
+
+GameObject* Engine::Instantiate(const Prefab* prefab, GameObject* parent) {
+    if (!prefab) {
+        Log::Error("Instantiate: no template");
+        return nullptr;
+    }
+    ++buildDepth;
+    GameObject* root = CreateObject(prefab->name, parent);
+    if (prefab->build) prefab->build(*root);
+    --buildDepth;
+    FlushAwake();
+    return root;
+}
+
+bool Engine::ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (o.destroyed) return false;
+        if (visit(o)) return true;
+        for (size_t i = 0; i < o.children.size(); ++i)
+            if (walk(*o.children[i])) return true;
+        return false;
+    };
+    for (Scene* s : {active.get(), survivors.get()}) {
+        if (!s) continue;
+        for (size_t i = 0; i < s->roots.size(); ++i)
+            if (walk(*s->roots[i])) return true;
+    }
+    return false;
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    ForEachObjectUntil([&](GameObject& o) {
+        visit(o);
+        return false;
+    });
+}
+
+GameObject* Engine::FindObject(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        for (Scene* s : {active.get(), survivors.get()}) {
+            if (!s) continue;
+            if (auto* o = s->Find(nameOrPath); o && o->activeInHierarchy()) return o;
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    ForEachObjectUntil([&](GameObject& o) {
+        if (o.name == nameOrPath && o.activeInHierarchy()) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+void Engine::SnapshotComponents() {
+    frameComponents.clear();
+    // Recursion by index over the live tree; the list keeps its capacity between frames so a
+    // steady frame allocates nothing.
+    struct Walker {
+        std::vector<Component*>& out;
+        void Walk(GameObject& o) {
+            if (o.destroyed || !o.active) return;
+            for (auto& c : o.components) out.push_back(c.get());
+            for (auto& child : o.children) Walk(*child);
+        }
+    } walker{frameComponents};
+    for (Scene* s : {active.get(), survivors.get()}) {
+        if (!s) continue;
+        for (auto& r : s->roots) walker.Walk(*r);
+    }
+}
+
+void Engine::QueueTap(Button* button) { queuedTaps.push_back(button); }
+
+void Engine::Click(Button* button) {
+    if (!button) return;
+    currentSelectedGameObject = button->gameObject();
+    button->Press();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    SnapshotComponents();
+    for (Component* c : frameComponents)
+        if (!c->destroyed && c->awoken) c->OnApplicationPause(paused);
+}
+
+void Engine::Step(float realDelta) {
+    // 1. Time.
+    ++frameCount;
+    unscaledDeltaTime = realDelta;
+    deltaTime = realDelta * timeScale;
+    time += deltaTime;
+    realtime += realDelta;
+    routines.scaledNow = time;
+    routines.realNow = realtime;
+    routines.frame = frameCount;
+
+    // 2. Input.
+    backKeyDown = backKeyQueued;
+    backKeyQueued = false;
+    for (size_t i = 0; i < queuedTaps.size(); ++i) {
+        Button* b = queuedTaps[i];
+        if (b && b->CanBeTapped()) Click(b);
+    }
+    queuedTaps.clear();
+
+    // 3. Start steps, 4. updates: over the components alive when the frame began.
+    SnapshotComponents();
+    for (Component* c : frameComponents) {
+        if (c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        c->Start();
+    }
+    for (Component* c : frameComponents) {
+        if (c->started && c->isActiveAndEnabled()) c->Update();
+    }
+
+    // 5. Routines, 6. tweens, 7. end of frame.
+    routines.ResumeDue(time, realtime, frameCount);
+    tweens.StepAll(deltaTime, unscaledDeltaTime);
+    routines.ResumeEndOfFrame(frameCount);
+
+    // 8. Destroyed objects leave the tree.
+    for (size_t i = 0; i < pendingDestroy.size(); ++i) DestroyNow(pendingDestroy[i]);
+    pendingDestroy.clear();
+
+    // 9. Scene load.
+    if (!pendingLoad.empty()) {
+        const std::string target = std::move(pendingLoad);
+        pendingLoad.clear();
+        LoadSceneNow(target);
+    }
+    backKeyDown = false;
+}
+
+}  // namespace sb

@@ -1,0 +1,161 @@
+// The engine: the active scene and the surviving objects, the frame loop, time, and the services
+// the game reaches through it. One engine is current at a time (tests make one per case).
+//
+// One frame, in this order (Engine::Step):
+//   1. time advances (scaled by the time scale; real time by the frame's length)
+//   2. input: taps queued by the front end reach their buttons; the back key is down this frame
+//   3. start steps of components not yet started
+//   4. updates
+//   5. routines whose wait is over
+//   6. tweens
+//   7. end-of-frame routines
+//   8. objects destroyed during the frame are removed
+//   9. a scene load requested during the frame happens
+// The front end draws after Step returns.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device/Device.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Tween.h"
+#include "platform/media/Library.h"
+#include "platform/storage/Preferences.h"
+
+namespace sb {
+
+class Button;
+
+struct EngineConfig {
+    std::filesystem::path dataDir;     // the persistent data folder
+    std::filesystem::path contentDir;  // content/*.json
+    uint64_t seed = 0;
+    bool seedGiven = false;
+};
+
+using SceneBuild = std::function<void(Scene&)>;
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    // Scenes, by name and by build index (the order of registration).
+    void RegisterScene(std::string name, SceneBuild build);
+    int SceneCount() const { return static_cast<int>(registry.size()); }
+    const std::string& SceneNameAt(int index) const;
+    int BuildIndexOf(std::string_view name) const;
+    // Requests a load; it happens at the end of the current frame. An unknown name logs an
+    // error and loads nothing.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    // Unloads the active scene and builds the named one now (front ends at start-up).
+    bool LoadSceneNow(std::string_view name);
+    Scene* activeScene() const { return active.get(); }
+    const std::string& ActiveSceneName() const;
+    Scene& Survivors() { return *survivors; }
+    bool LoadPending() const { return !pendingLoad.empty(); }
+
+    // Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    void DontDestroyOnLoad(GameObject* object);
+    // Marks the object destroyed now; it leaves the tree at the end of the frame.
+    void Destroy(GameObject* object);
+    // A copy of a template as the last child of `parent` (a root of the active scene if null).
+    GameObject* Instantiate(const Prefab* prefab, GameObject* parent);
+    // The first object named so, active in the hierarchy, in the active scene then the
+    // surviving objects; a name with '/' is a path from a root.
+    GameObject* FindObject(std::string_view nameOrPath) const;
+    // Visits every living object, the active scene's first, depth first in child order.
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObjectUntil([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
+            found = o.GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (auto& c : o.Components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        });
+        return out;
+    }
+
+    // Frames and time.
+    void Step(float realDelta);
+    double time = 0;      // scaled seconds since start
+    double realtime = 0;  // real seconds since start
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+
+    // Input.
+    void QueueTap(Button* button);
+    // A tap on a button as a player makes it: selection set, then its listeners.
+    void Click(Button* button);
+    bool backKeyDown = false;  // true for the frame in which the back key went down
+    void PressBackKey() { backKeyQueued = true; }
+    GameObject* currentSelectedGameObject = nullptr;
+
+    // Application notices.
+    void SendApplicationPause(bool paused);
+
+    // Called by GameObject when a component is added.
+    void OnComponentAdded(Component* component);
+
+    RoutineScheduler routines;
+    TweenEngine tweens;
+    Device device;
+    Library library;
+    Preferences prefs;
+    const EngineConfig config;
+
+private:
+    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
+    void SnapshotComponents();
+    void DestroyNow(GameObject* object);
+    void TearDown(GameObject* object);
+    void UnloadActive();
+    void BuildScene(int index);
+    void FlushAwake();
+
+    struct Registered {
+        std::string name;
+        SceneBuild build;
+    };
+    std::vector<Registered> registry;
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> survivors;
+    std::string pendingLoad;
+    std::vector<GameObject*> pendingDestroy;
+    std::vector<Component*> pendingAwake;
+    std::vector<Component*> frameComponents;
+    std::vector<Button*> queuedTaps;
+    bool backKeyQueued = false;
+    int buildDepth = 0;
+    Engine* previous = nullptr;
+};
+
+}  // namespace sb

@@ -1,0 +1,55 @@
+#include "platform/engine/Log.h"
+
+#include <cstdio>
+
+namespace sb {
+namespace {
+struct LogState {
+    std::vector<LogLine> lines;
+    size_t drained = 0;
+    bool echo = true;
+};
+LogState& State() {
+    static LogState state;
+    return state;
+}
+}  // namespace
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Plain: return "plain";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "plain";
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Plain, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& s = State();
+    s.lines.push_back({level, std::string(text)});
+    if (s.echo) {
+        std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+    }
+}
+
+std::vector<LogLine> Log::Drain() {
+    auto& s = State();
+    std::vector<LogLine> out(s.lines.begin() + static_cast<std::ptrdiff_t>(s.drained), s.lines.end());
+    s.drained = s.lines.size();
+    return out;
+}
+
+const std::vector<LogLine>& Log::Lines() { return State().lines; }
+
+void Log::Clear() {
+    State().lines.clear();
+    State().drained = 0;
+}
+
+void Log::SetEcho(bool echo) { State().echo = echo; }
+
+}  // namespace sb

@@ -1,0 +1,34 @@
+// The diagnostic log: plain, warning and error lines to standard error and into a capture
+// that tests and the console drain.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sb {
+
+enum class LogLevel { Plain, Warning, Error };
+const char* ToString(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Lines written since the last Drain, oldest first.
+    static std::vector<LogLine> Drain();
+    // Every captured line since the last Clear (tests search it without draining).
+    static const std::vector<LogLine>& Lines();
+    static void Clear();
+    // Whether lines are echoed to standard error (on by default).
+    static void SetEcho(bool echo);
+};
+
+}  // namespace sb

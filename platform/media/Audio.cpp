@@ -1,0 +1,69 @@
+#include "platform/media/Audio.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+
+namespace sb {
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::Play() {
+    playing = clip != nullptr;
+    isPaused = false;
+    position = 0;
+    ++playSerial;
+}
+
+void AudioSource::Stop() {
+    playing = false;
+    isPaused = false;
+    position = 0;
+    shots.clear();
+}
+
+void AudioSource::Pause() { isPaused = true; }
+void AudioSource::UnPause() { isPaused = false; }
+
+void AudioSource::PlayOneShot(const AudioClip* shot, float volumeScale) {
+    if (!shot) return;
+    lastOneShot = shot;
+    ++oneShotCount;
+    shots.push_back({shot, shot->length, volumeScale, static_cast<unsigned>(oneShotCount)});
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing || isPaused || !clip) return false;
+    return loop || position < clip->length;
+}
+
+void AudioSource::Update() {
+    if (isPaused) return;
+    const float dt = Engine::Get().unscaledDeltaTime;
+    if (playing && clip) {
+        position += dt;
+        if (position >= clip->length) {
+            if (loop && clip->length > 0) position -= clip->length * static_cast<float>(static_cast<int>(position / clip->length));
+            else playing = false;
+        }
+    }
+    for (auto& s : shots) s.remaining -= dt;
+    shots.erase(std::remove_if(shots.begin(), shots.end(), [](const Shot& s) { return s.remaining <= 0; }), shots.end());
+}
+
+void AudioSource::Reflect(Reflector& r) {
+    r.Field("clip", clip);
+    r.Field("volume", volume);
+    r.Field("loop", loop);
+}
+
+void AudioSource::ViewProperties(Json& view) const {
+    view["clip"] = clip ? Json(clip->name) : Json(nullptr);
+    view["volume"] = volume;
+    view["paused"] = isPaused;
+    view["playing"] = isPlaying();
+}
+
+}  // namespace sb

@@ -1,0 +1,78 @@
+// Interface controls that a player taps or drags: buttons and sliders carry listeners that name
+// an operation of a component and its bound arguments, so that every binding can be listed and
+// pressed by the console as well as by a finger.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace sb {
+
+struct Listener {
+    Component* target = nullptr;
+    std::string operation;
+    std::vector<Arg> args;
+    // A slider's or scroll bar's listener that receives the new value instead of bound arguments.
+    bool dynamicValue = false;
+};
+
+// Calls a listener's operation; failures are logged.
+void InvokeListener(const Listener& listener, const Arg* value = nullptr);
+
+class Button final : public Component {
+    SB_COMPONENT(Button)
+public:
+    bool interactable = true;
+    std::vector<Listener> onClick;
+
+    void AddListener(Component* target, std::string operation, std::vector<Arg> args = {});
+    void RemoveAllListeners() { onClick.clear(); }
+    // Active in the hierarchy, component enabled and interactable.
+    bool CanBeTapped() const;
+    // Runs the listeners in order (over a copy: a listener may rebind the button).
+    void Press();
+
+    void Reflect(Reflector& r) override;
+    void ViewProperties(Json& view) const override;
+};
+
+class Slider final : public Component {
+    SB_COMPONENT(Slider)
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    std::vector<Listener> onValueChanged;
+
+    float value() const { return current; }
+    // Clamps (and rounds for whole numbers); listeners run when the value changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    void AddListener(Component* target, std::string operation);
+    bool CanBeUsed() const;
+
+    void Reflect(Reflector& r) override;
+    void ViewProperties(Json& view) const override;
+
+private:
+    float Clamp(float v) const;
+    float current = 0;
+};
+
+class Scrollbar final : public Component {
+    SB_COMPONENT(Scrollbar)
+public:
+    float size = 0.2f;
+    std::vector<Listener> onValueChanged;
+    float value() const { return current; }
+    void SetValue(float v);
+    void Reflect(Reflector& r) override;
+    void ViewProperties(Json& view) const override;
+
+private:
+    float current = 0;
+};
+
+}  // namespace sb
