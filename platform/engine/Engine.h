@@ -124,6 +124,14 @@ public:
 
     // Called by GameObject when a component is added.
     void OnComponentAdded(Component* component);
+    // Between these, components added are woken (Awake) only at EndBuild, in the order they
+    // were added, so that a builder sets their fields first. Scene loads and Instantiate do it
+    // themselves; builders of surviving objects call it.
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild() {
+        --buildDepth;
+        FlushAwake();
+    }
 
     RoutineScheduler routines;
     TweenEngine tweens;

@@ -346,6 +346,7 @@ struct OperationContext {
 template <class C, class R, class... A, size_t... I>
 bool InvokeWith(const OperationContext<C, R, A...>& ctx, std::span<const Arg> args, std::string& error,
                 std::index_sequence<I...>) {
+    (void)args;
     std::tuple<std::remove_cvref_t<A>...> values{};
     bool ok = true;
     ((ok = ok && ConvertArg(args[I], std::get<I>(values), error)), ...);

@@ -1,0 +1,7 @@
+#include "analytics/RemoteAdSwitches.h"
+
+namespace sb {
+
+RemoteAdSwitches* RemoteAdSwitches::instance = nullptr;
+
+}  // namespace sb

@@ -1,0 +1,36 @@
+#include "core/BgSoundController.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/media/Audio.h"
+
+namespace sb {
+
+BgSoundController* BgSoundController::instance = nullptr;
+
+void BgSoundController::Awake() {
+    if (instance && instance != this) {
+        Engine::Get().Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    Engine::Get().DontDestroyOnLoad(gameObject());
+}
+
+void BgSoundController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void BgSoundController::Update() {
+    // Two scene names of another game mode silence the music; this game has no such scene, so
+    // the check never fires here but is kept for scenes that may be added under those names.
+    const std::string& scene = Engine::Get().ActiveSceneName();
+    if (scene != "3_SimpleGamePlay" && scene != "4_ScaryGamePlay") return;
+    if (GameObject* music = Engine::Get().FindObject(kMusicObject)) {
+        if (auto* source = music->GetComponent<AudioSource>()) {
+            source->volume = 0;
+            source->Pause();
+        }
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,248 @@
+#include "frontends/headless/Console.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "platform/engine/Inspect.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+
+namespace sb {
+namespace {
+bool ParseLong(const std::string& s, long& out) {
+    try {
+        size_t used = 0;
+        out = std::stol(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+bool ParseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+bool SplitBinding(const std::string& text, std::string& cls, std::string& op) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return false;
+    cls = text.substr(0, dot);
+    op = text.substr(dot + 1);
+    return true;
+}
+bool ArgsMatch(const Listener& l, const Console::Args& args, size_t from) {
+    if (args.size() <= from) return true;
+    if (l.args.size() != args.size() - from) return false;
+    for (size_t i = 0; i < l.args.size(); ++i)
+        if (ArgText(l.args[i]) != args[from + i]) return false;
+    return true;
+}
+bool Names(const Listener& l, const std::string& cls, const std::string& op) {
+    return l.target && cls == l.target->TypeName() && l.operation == op;
+}
+}  // namespace
+
+Console::Console(Engine& e, ConsoleGame g, std::ostream& o) : engine(e), game(std::move(g)), out(o) { AddBuiltins(); }
+
+void Console::AddCommand(std::string name, Handler handler) { commands[std::move(name)] = std::move(handler); }
+
+void Console::Answer(const Json& value) { out << value.dump() << std::endl; }
+
+void Console::StepFrames(long frames) {
+    for (long i = 0; i < frames && !Stopped(); ++i) engine.Step(kFrame);
+}
+
+Console::Args Console::Split(std::string_view line) {
+    Args words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word.push_back(c);
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return words;
+}
+
+bool Console::Execute(std::string_view line, std::string& error) {
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    Args words = Split(line);
+    if (words.empty()) return true;
+    const std::string name = words.front();
+    words.erase(words.begin());
+    auto it = commands.find(name);
+    if (it == commands.end()) return error = "unknown command " + name, false;
+    return it->second(words, error);
+}
+
+int Console::Run(std::istream& in) {
+    std::string line;
+    while (!Stopped() && std::getline(in, line)) {
+        std::string error;
+        if (!Execute(line, error)) {
+            out << "error: " << error << std::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void Console::AddBuiltins() {
+    auto none = [](const Args& a, size_t n, std::string& error) {
+        if (a.size() != n) return error = "expects " + std::to_string(n) + " argument(s)", false;
+        return true;
+    };
+
+    AddCommand("scene", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        Answer(engine.ActiveSceneName());
+        return true;
+    });
+    AddCommand("wait", [this, none](const Args& a, std::string& e) {
+        double seconds = 0;
+        if (!none(a, 1, e)) return false;
+        if (!ParseDouble(a[0], seconds) || seconds < 0) return e = "wait takes seconds >= 0", false;
+        StepFrames(std::lround(seconds * 60.0));
+        return true;
+    });
+    AddCommand("frames", [this, none](const Args& a, std::string& e) {
+        long n = 0;
+        if (!none(a, 1, e)) return false;
+        if (!ParseLong(a[0], n) || n < 0) return e = "frames takes a count >= 0", false;
+        StepFrames(n);
+        return true;
+    });
+    AddCommand("press", [this](const Args& a, std::string& e) {
+        std::string cls, op;
+        if (a.empty() || !SplitBinding(a[0], cls, op)) return e = "press takes Class.Operation [ARG...]", false;
+        Button* target = nullptr;
+        engine.ForEachObject([&](GameObject& o) {
+            if (target) return;
+            auto* b = o.GetComponent<Button>();
+            if (!b || !b->CanBeTapped()) return;
+            for (const auto& l : b->onClick)
+                if (Names(l, cls, op) && ArgsMatch(l, a, 1)) {
+                    target = b;
+                    return;
+                }
+        });
+        if (!target) return e = "no button a player can tap is bound to " + a[0], false;
+        engine.Click(target);
+        return true;
+    });
+    AddCommand("slide", [this](const Args& a, std::string& e) {
+        std::string cls, op;
+        double value = 0;
+        if (a.size() < 2 || !SplitBinding(a[0], cls, op) || !ParseDouble(a[1], value))
+            return e = "slide takes Class.Operation VALUE [ARG...]", false;
+        Slider* target = nullptr;
+        engine.ForEachObject([&](GameObject& o) {
+            if (target) return;
+            auto* s = o.GetComponent<Slider>();
+            if (!s || !s->CanBeUsed()) return;
+            for (const auto& l : s->onValueChanged)
+                if (Names(l, cls, op) && (l.dynamicValue ? a.size() == 2 : ArgsMatch(l, a, 2))) {
+                    target = s;
+                    return;
+                }
+        });
+        if (!target) return e = "no slider a player can move is bound to " + a[0], false;
+        target->SetValue(static_cast<float>(value));
+        return true;
+    });
+    AddCommand("buttons", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        engine.ForEachObject([&](GameObject& o) {
+            auto line = [&](const Listener& l) {
+                if (!l.target) return;
+                Json row = Json::array();
+                row.push_back(std::string(l.target->TypeName()) + "." + l.operation);
+                for (const auto& arg : l.args) row.push_back(ArgJson(arg));
+                Answer(row);
+            };
+            if (auto* b = o.GetComponent<Button>(); b && b->CanBeTapped())
+                for (const auto& l : b->onClick) line(l);
+            if (auto* s = o.GetComponent<Slider>(); s && s->CanBeUsed())
+                for (const auto& l : s->onValueChanged) line(l);
+        });
+        return true;
+    });
+    AddCommand("get", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        Json value;
+        if (!Inspect(engine, a[0], value, e)) return false;
+        Answer(value);
+        return true;
+    });
+    AddCommand("goto", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        if (engine.BuildIndexOf(a[0]) < 0) return e = "unknown scene " + a[0], false;
+        if (!game.gotoScene) return e = "goto is not available", false;
+        return game.gotoScene(a[0], e);
+    });
+    AddCommand("pref", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        Answer(engine.prefs.GetInt(a[0]));
+        return true;
+    });
+    AddCommand("setpref", [this, none](const Args& a, std::string& e) {
+        long v = 0;
+        if (!none(a, 2, e)) return false;
+        if (!ParseLong(a[1], v) || v < INT32_MIN || v > INT32_MAX) return e = "setpref takes KEY and a 32-bit integer", false;
+        engine.prefs.SetInt(a[0], static_cast<int32_t>(v));
+        return true;
+    });
+    AddCommand("net", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        if (a[0] == "none") engine.device.SetReachability(NetworkReachability::NotReachable);
+        else if (a[0] == "carrier") engine.device.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+        else if (a[0] == "lan") engine.device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        else return e = "net takes none, carrier or lan", false;
+        return true;
+    });
+    AddCommand("key", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        if (a[0] != "back") return e = "key takes back", false;
+        engine.PressBackKey();
+        StepFrames(1);
+        return true;
+    });
+    AddCommand("pause", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        engine.SendApplicationPause(true);
+        return true;
+    });
+    AddCommand("resume", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        engine.SendApplicationPause(false);
+        return true;
+    });
+    AddCommand("timescale", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        Answer(engine.timeScale);
+        return true;
+    });
+    AddCommand("log", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 0, e)) return false;
+        Json lines = Json::array();
+        for (const auto& l : Log::Drain()) lines.push_back(Json{{"level", ToString(l.level)}, {"text", l.text}});
+        Answer(lines);
+        return true;
+    });
+}
+
+}  // namespace sb

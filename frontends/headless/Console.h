@@ -1,0 +1,52 @@
+// The automation console: reads commands one per line ('#' starts a comment), answers queries
+// with one line of JSON each (flushed), and stops at the first command that fails, after
+// printing "error: WHAT". Frames are fixed steps of 1/60 s.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Reflection.h"
+
+namespace sb {
+
+// What the console needs of the game, given by the program that starts it.
+struct ConsoleGame {
+    // Changes scene the way the game does (through the loading scene).
+    std::function<bool(const std::string& scene, std::string& error)> gotoScene;
+};
+
+class Console {
+public:
+    using Args = std::vector<std::string>;
+    using Handler = std::function<bool(const Args& args, std::string& error)>;
+    static constexpr float kFrame = 1.f / 60.f;
+
+    Console(Engine& engine, ConsoleGame game, std::ostream& out);
+
+    // Adds (or replaces) a command; a handler answers through Answer.
+    void AddCommand(std::string name, Handler handler);
+    // One line; false with the reason when it fails. Blank and comment lines do nothing.
+    bool Execute(std::string_view line, std::string& error);
+    // Every line of `in`; 0 at its end, 1 at the first failure (after printing the error).
+    int Run(std::istream& in);
+    void Answer(const Json& value);
+    void StepFrames(long frames);
+    bool Stopped() const { return engine.device.quitRequested; }
+
+    // Splits a command line into words; "double quotes" keep spaces together.
+    static Args Split(std::string_view line);
+
+private:
+    void AddBuiltins();
+    Engine& engine;
+    ConsoleGame game;
+    std::ostream& out;
+    std::map<std::string, Handler, std::less<>> commands;
+};
+
+}  // namespace sb

@@ -1,0 +1,13 @@
+#include "scenes/SceneBuilders.h"
+
+#include "core/SceneNames.h"
+
+namespace sb {
+
+SceneBuild SceneBuilderFor(const std::string& name) {
+    if (name == scenes::SplashScene) return BuildSplashScene;
+    if (name == scenes::LoadingScene) return BuildLoadingScene;
+    return [](Scene&) {};
+}
+
+}  // namespace sb
