@@ -33,7 +33,9 @@ Engine::~Engine() {
     }
     routines.StopEverything();
     tweens.KillAll();
-    current = previous;
+    // Engines end in the reverse order of their making; one ended out of order leaves the
+    // current engine alone.
+    if (current == this) current = previous;
 }
 
 Engine& Engine::Get() { return *current; }

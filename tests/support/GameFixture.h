@@ -36,6 +36,9 @@ protected:
 
     // Makes the engine (once per test). Preferences and files written before this are seen.
     Engine& MakeEngine(uint64_t seed = 1) {
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
         engine = std::make_unique<Engine>(EngineConfig{dataDir, SHUTTERBID_CONTENT_DIR, seed, true});
         RegisterGame(*engine);
         ConsoleGame game;
