@@ -1,24 +1,16 @@
 #include "core/BgSoundController.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "platform/media/Audio.h"
 
 namespace sb {
 
 BgSoundController* BgSoundController::instance = nullptr;
 
-void BgSoundController::Awake() {
-    if (instance && instance != this) {
-        Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Get().DontDestroyOnLoad(gameObject());
-}
+void BgSoundController::Awake() { ClaimSingleInstance(instance, this); }
 
-void BgSoundController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void BgSoundController::OnDestroy() { ReleaseSingleInstance(instance, this); }
 
 void BgSoundController::Update() {
     // Two scene names of another game mode silence the music; this game has no such scene, so

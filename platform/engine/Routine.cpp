@@ -63,9 +63,11 @@ void RoutineScheduler::Run(size_t index) {
     }
 }
 
-void RoutineScheduler::Stop(RoutineId id) {
+// A running routine cannot be destroyed under its own feet: it is marked and ends at its next wait.
+template <class Pred>
+void RoutineScheduler::StopWhere(Pred matches) {
     for (auto& e : entries) {
-        if (e.id != id || !e.handle) continue;
+        if (!e.handle || !matches(e)) continue;
         if (e.running) {
             e.stopRequested = true;
         } else {
@@ -75,33 +77,18 @@ void RoutineScheduler::Stop(RoutineId id) {
         }
     }
     if (depth == 0) Compact();
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    StopWhere([id](const Entry& e) { return e.id == id; });
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& e : entries) {
-        if (e.owner != owner || !e.handle) continue;
-        if (e.running) {
-            e.stopRequested = true;
-        } else {
-            e.handle.destroy();
-            e.handle = {};
-            dirty = true;
-        }
-    }
-    if (depth == 0) Compact();
+    StopWhere([owner](const Entry& e) { return e.owner == owner; });
 }
 
 void RoutineScheduler::StopEverything() {
-    for (auto& e : entries) {
-        if (e.handle && !e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        } else if (e.handle) {
-            e.stopRequested = true;
-        }
-    }
-    dirty = true;
-    if (depth == 0) Compact();
+    StopWhere([](const Entry&) { return true; });
 }
 
 void RoutineScheduler::ResumeDue(double scaled, double real, uint64_t frameNow) {

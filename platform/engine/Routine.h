@@ -112,6 +112,8 @@ private:
     };
     void Run(size_t index);
     void Compact();
+    template <class Pred>
+    void StopWhere(Pred matches);
     std::vector<Entry> entries;
     RoutineId nextId = 1;
     int depth = 0;
