@@ -233,7 +233,7 @@ void Console::AddBuiltins() {
     });
     AddCommand("timescale", [this, none](const Args& a, std::string& e) {
         if (!none(a, 0, e)) return false;
-        Answer(engine.timeScale);
+        Answer(FloatJson(engine.timeScale));
         return true;
     });
     AddCommand("log", [this, none](const Args& a, std::string& e) {

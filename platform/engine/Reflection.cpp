@@ -2,10 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/engine/GameObject.h"
 #include "platform/media/Library.h"
 
 namespace sb {
+
+Json FloatJson(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    return std::strtod(fmt::format("{}", value).c_str(), nullptr);
+}
 
 std::string ArgText(const Arg& arg) {
     return std::visit(
@@ -25,6 +33,7 @@ Json ArgJson(const Arg& arg) {
         [](const auto& v) -> Json {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, GameObject*>) return v ? Json(v->Path()) : Json(nullptr);
+            else if constexpr (std::is_same_v<V, float>) return FloatJson(v);
             else return Json(v);
         },
         arg);

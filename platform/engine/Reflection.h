@@ -30,6 +30,10 @@ using Arg = std::variant<int32_t, float, bool, std::string, GameObject*>;
 std::string ArgText(const Arg& arg);
 Json ArgJson(const Arg& arg);
 
+// A single-precision value as JSON with its shortest decimal form (0.2495894, not the
+// 0.24958939850330353 of its widening to double), so that answers read as the game's numbers.
+Json FloatJson(float value);
+
 struct ValueRef;
 
 // What can be done with a value of one type, without knowing the type.
@@ -153,6 +157,8 @@ Json ToJsonOf(const void* p) {
     const T& v = *static_cast<const T*>(p);
     if constexpr (std::is_same_v<T, bool>) {
         return v;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return FloatJson(v);
     } else if constexpr (std::is_arithmetic_v<T>) {
         return v;
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -162,11 +168,11 @@ Json ToJsonOf(const void* p) {
     } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(v);
     } else if constexpr (std::is_same_v<T, Vec2>) {
-        return Json{{"x", v.x}, {"y", v.y}};
+        return Json{{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}};
     } else if constexpr (std::is_same_v<T, Vec3>) {
-        return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+        return Json{{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Json{{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}};
+        return Json{{"r", FloatJson(v.r)}, {"g", FloatJson(v.g)}, {"b", FloatJson(v.b)}, {"a", FloatJson(v.a)}};
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
         Json arr = Json::array();
         for (const auto& e : v) arr.push_back(ToJsonOf<std::remove_cvref_t<decltype(e)>>(&e));

@@ -61,7 +61,7 @@ void AudioSource::Reflect(Reflector& r) {
 
 void AudioSource::ViewProperties(Json& view) const {
     view["clip"] = clip ? Json(clip->name) : Json(nullptr);
-    view["volume"] = volume;
+    view["volume"] = FloatJson(volume);
     view["paused"] = isPaused;
     view["playing"] = isPlaying();
 }

@@ -69,9 +69,9 @@ void Slider::Reflect(Reflector& r) {
 }
 
 void Slider::ViewProperties(Json& view) const {
-    view["min"] = minValue;
-    view["max"] = maxValue;
-    view["value"] = current;
+    view["min"] = FloatJson(minValue);
+    view["max"] = FloatJson(maxValue);
+    view["value"] = FloatJson(current);
 }
 
 void Scrollbar::SetValue(float v) {
@@ -84,6 +84,6 @@ void Scrollbar::SetValue(float v) {
 }
 
 void Scrollbar::Reflect(Reflector& r) { r.Field("value", current); }
-void Scrollbar::ViewProperties(Json& view) const { view["value"] = current; }
+void Scrollbar::ViewProperties(Json& view) const { view["value"] = FloatJson(current); }
 
 }  // namespace sb

@@ -21,7 +21,7 @@ public:
     }
     void ViewProperties(Json& view) const override {
         view["sprite"] = sprite;
-        view["fill"] = fillAmount;
+        view["fill"] = FloatJson(fillAmount);
     }
 };
 
