@@ -303,7 +303,9 @@ template <class P>
 bool ConvertArg(const Arg& a, P& out, std::string& error) {
     if constexpr (std::is_same_v<P, int32_t>) {
         if (auto* i = std::get_if<int32_t>(&a)) return out = *i, true;
-        if (auto* f = std::get_if<float>(&a)) return out = static_cast<int32_t>(*f), true;
+        // A float beyond the integer range, or not a number, has no integer to convert to.
+        if (auto* f = std::get_if<float>(&a); f && *f >= -2147483648.f && *f < 2147483648.f)
+            return out = static_cast<int32_t>(*f), true;
         if (auto* s = std::get_if<std::string>(&a)) {
             try {
                 size_t used = 0;
@@ -349,10 +351,10 @@ struct OperationContext {
     R (C::*fn)(A...);
 };
 
+// `args` and `error` go unused for an operation without parameters.
 template <class C, class R, class... A, size_t... I>
-bool InvokeWith(const OperationContext<C, R, A...>& ctx, std::span<const Arg> args, std::string& error,
-                std::index_sequence<I...>) {
-    (void)args;
+bool InvokeWith(const OperationContext<C, R, A...>& ctx, [[maybe_unused]] std::span<const Arg> args,
+                [[maybe_unused]] std::string& error, std::index_sequence<I...>) {
     std::tuple<std::remove_cvref_t<A>...> values{};
     bool ok = true;
     ((ok = ok && ConvertArg(args[I], std::get<I>(values), error)), ...);

@@ -20,6 +20,16 @@ void Suspend(Routine::Handle h, WaitKind kind, double due) {
         p.resumeFrame = s.frame + 1;
     }
 }
+
+// Destroying an object marks it at once and stops its routines when it leaves the tree at the
+// end of the frame; until then the routines of its components (and of its descendants') are
+// not resumed, so that nothing of a destroyed object runs again.
+bool OwnerDestroyed(const Component* owner) {
+    if (!owner) return false;
+    for (const GameObject* o = owner->gameObject(); o; o = o->parent())
+        if (o->IsDestroyed()) return true;
+    return false;
+}
 }  // namespace
 
 RoutineScheduler& CurrentScheduler() { return Engine::Get().routines; }
@@ -100,7 +110,7 @@ void RoutineScheduler::ResumeDue(double scaled, double real, uint64_t frameNow) 
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         auto& e = entries[i];
-        if (!e.handle || e.running) continue;
+        if (!e.handle || e.running || OwnerDestroyed(e.owner)) continue;
         const auto& p = e.handle.promise();
         if (frameNow < p.resumeFrame) continue;
         bool over = false;
@@ -122,7 +132,7 @@ void RoutineScheduler::ResumeEndOfFrame(uint64_t frameNow) {
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         auto& e = entries[i];
-        if (!e.handle || e.running) continue;
+        if (!e.handle || e.running || OwnerDestroyed(e.owner)) continue;
         const auto& p = e.handle.promise();
         if (p.wait == WaitKind::EndOfFrame && frameNow >= p.resumeFrame) Run(i);
     }

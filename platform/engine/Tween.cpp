@@ -8,14 +8,21 @@
 
 namespace sb {
 
+namespace {
+// As for the routines' waits, the end allows for the rounding of a sum of 1/60 s steps (kept in
+// double), so that a one-second tween ends in the 60th frame, with its target's exact value.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
 float EaseLinear(float t) { return std::clamp(t, 0.f, 1.f); }
 
 bool Tween::Step(float dt) {
     if (killed || finished) return false;
     elapsed += dt;
-    const float t = duration <= 0 ? 1.f : elapsed / duration;
+    const bool over = duration <= 0 || elapsed + kEpsilon >= duration;
+    const float t = over ? 1.f : static_cast<float>(elapsed / duration);
     Apply(EaseLinear(t));
-    if (t >= 1.f) finished = true;
+    if (over) finished = true;
     return !finished;
 }
 
@@ -54,14 +61,15 @@ float ShortestDelta(float from, float to) {
     return d;
 }
 
+// Turns the short way round and ends on the angles asked for (10, not 370, from 350).
 class RotateTween final : public Tween {
 public:
     RotateTween(GameObject* target, Vec3 to, float duration)
-        : Tween(target, duration), from(target->transform.localEulerAngles) {
+        : Tween(target, duration), from(target->transform.localEulerAngles), to(to) {
         delta = {ShortestDelta(from.x, to.x), ShortestDelta(from.y, to.y), ShortestDelta(from.z, to.z)};
     }
-    void Apply(float e) override { target()->transform.localEulerAngles = from + delta * e; }
-    Vec3 from, delta;
+    void Apply(float e) override { target()->transform.localEulerAngles = e >= 1.f ? to : from + delta * e; }
+    Vec3 from, to, delta;
 };
 
 class JumpTween final : public Tween {

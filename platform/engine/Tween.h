@@ -31,7 +31,7 @@ public:
     GameObject* target() const { return targetObject; }
     bool UsesRealTime() const { return realTime; }
     float Duration() const { return duration; }
-    float Elapsed() const { return elapsed; }
+    float Elapsed() const { return static_cast<float>(elapsed); }
 
 protected:
     Tween(GameObject* target, float duration) : targetObject(target), duration(duration) {}
@@ -41,7 +41,7 @@ private:
     friend class TweenEngine;
     GameObject* targetObject;
     float duration;
-    float elapsed = 0;
+    double elapsed = 0;  // a sum of frame steps, kept in double as the engine's clocks are
     bool realTime = false;
     bool killed = false;
     bool finished = false;

@@ -4,6 +4,11 @@
 #include "platform/engine/Log.h"
 
 namespace sb {
+namespace {
+// Event times and the clip's end allow for the rounding of a sum of 1/60 s steps, as the
+// routines' waits do: an event at 2 s fires in the 120th frame.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
 
 void Animation::SetClip(std::string_view name) {
     if (clipName == name && def) return;
@@ -27,7 +32,7 @@ void Animation::Update() {
     elapsed += Engine::Get().deltaTime;
     // Events fire in time order as the clip passes them; an event may change the clip.
     const AnimationClip* playingDef = def;
-    while (playing && def == playingDef && nextEvent < def->events.size() && elapsed + 1e-6f >= def->events[nextEvent].time) {
+    while (playing && def == playingDef && nextEvent < def->events.size() && elapsed + kEpsilon >= def->events[nextEvent].time) {
         const std::string function = def->events[nextEvent].function;
         ++nextEvent;
         bool called = false;
@@ -40,7 +45,7 @@ void Animation::Update() {
         if (!called) Log::Warning("Animation event " + function + " has no receiver on " + gameObject()->name);
     }
     if (def != playingDef) return;
-    if (elapsed >= def->length) {
+    if (elapsed + kEpsilon >= def->length) {
         if (def->loop && def->length > 0) {
             elapsed = 0;
             nextEvent = 0;

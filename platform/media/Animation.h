@@ -24,7 +24,7 @@ public:
     }
     void Stop() { playing = false; }
     bool isPlaying() const { return playing; }
-    float time() const { return elapsed; }
+    float time() const { return static_cast<float>(elapsed); }
     // Bumps at every Play, so that a front end restarts the motion.
     unsigned playSerial = 0;
 
@@ -36,7 +36,7 @@ private:
     std::string clipName;
     const AnimationClip* def = nullptr;
     bool playing = false;
-    float elapsed = 0;
+    double elapsed = 0;  // scaled seconds into the clip, a sum of frame steps kept in double
     size_t nextEvent = 0;
 };
 

@@ -5,6 +5,11 @@
 #include "platform/engine/Engine.h"
 
 namespace sb {
+namespace {
+// The end of a clip allows for the rounding of a sum of 1/60 s steps, as the routines' waits
+// do: a one-second clip stops playing in the 60th frame.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
 
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
@@ -44,7 +49,7 @@ void AudioSource::Update() {
     const float dt = Engine::Get().unscaledDeltaTime;
     if (playing && clip) {
         position += dt;
-        if (position >= clip->length) {
+        if (position + kEpsilon >= clip->length) {
             if (loop && clip->length > 0) position -= clip->length * static_cast<float>(static_cast<int>(position / clip->length));
             else playing = false;
         }

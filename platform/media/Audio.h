@@ -24,7 +24,7 @@ public:
     // The main clip is playing (not paused, not past its end unless looping).
     bool isPlaying() const;
     bool paused() const { return isPaused; }
-    float time() const { return position; }
+    float time() const { return static_cast<float>(position); }
 
     // What the window mixes: one-shots still sounding.
     struct Shot {
@@ -47,7 +47,7 @@ public:
 private:
     bool playing = false;
     bool isPaused = false;
-    float position = 0;
+    double position = 0;  // seconds into the clip, a sum of frame steps kept in double
     std::vector<Shot> shots;
 };
 

@@ -23,7 +23,11 @@ void Preferences::Load() {
     } else {
         for (auto it = json.begin(); it != json.end(); ++it) {
             const auto& v = it.value();
-            if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+            // Non-negative numbers parse as unsigned: read as signed, those above 2^63 would wrap.
+            const bool fits = v.is_number_unsigned()
+                                  ? v.get<uint64_t>() <= INT32_MAX
+                                  : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+            if (!fits) {
                 why = "the value of \"" + it.key() + "\" is not a 32-bit integer";
                 break;
             }

@@ -1,0 +1,136 @@
+#include "platform/storage/Preferences.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/EngineFixture.h"
+
+namespace sb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+    }
+    fs::path File() const { return temp.path() / Preferences::kFileName; }
+    test::TempFolder temp;
+};
+
+TEST_F(PreferencesTest, AnAbsentKeyReadsZero) {
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.GetInt("Money"), 0);
+    EXPECT_FALSE(prefs.HasKey("Money"));
+    EXPECT_FALSE(fs::exists(File())) << "reading writes nothing";
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PreferencesTest, AWrittenValueIsReadByAStoreOpenedLaterOnTheSameFile) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    {
+        Preferences prefs(File());
+        prefs.SetInt("Money", 100);
+        prefs.SetInt("Money", 250);
+        prefs.SetInt("Debt", kMin);
+        prefs.SetInt("Record", kMax);
+        prefs.SetInt("Zero", 0);
+        prefs.SetInt("Unit 3/Lot \"A\"", -1);
+    }
+    Preferences again(File());
+    EXPECT_EQ(again.GetInt("Money"), 250);
+    EXPECT_EQ(again.GetInt("Debt"), kMin);
+    EXPECT_EQ(again.GetInt("Record"), kMax);
+    EXPECT_TRUE(again.HasKey("Zero"));
+    EXPECT_EQ(again.GetInt("Unit 3/Lot \"A\""), -1);
+    EXPECT_EQ(test::FolderEntries(temp.path()), std::vector<std::string>{"prefs.json"});
+}
+
+// Whatever bytes are found, the store starts empty, keeps the bytes aside and says so.
+TEST_F(PreferencesTest, AnUnreadableStoreIsMovedAsideWithAnErrorAndReadsZero) {
+    const std::vector<std::string> contents = {
+        "",
+        "garbage",
+        std::string("\0\xff\xfe{", 4),
+        "{\"Money\": 250",
+        "[250]",
+        "250",
+        "{\"Money\": \"250\"}",
+        "{\"Money\": 2.5}",
+        "{\"Money\": true}",
+        "{\"Money\": null}",
+        "{\"Money\": 2147483648}",
+        "{\"Money\": -2147483649}",
+        "{\"Money\": 18446744073709551615}",
+    };
+    for (const std::string& bytes : contents) {
+        SCOPED_TRACE(bytes);
+        fs::remove_all(temp.path());
+        fs::create_directories(temp.path());
+        test::WriteFile(File(), bytes);
+        Log::Clear();
+
+        Preferences prefs(File());
+        EXPECT_EQ(prefs.GetInt("Money"), 0);
+        EXPECT_TRUE(test::LoggedError(File().string()));
+        const auto entries = test::FolderEntries(temp.path());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("prefs.json.unreadable-", 0), 0u) << entries[0];
+        EXPECT_EQ(test::ReadFile(temp.path() / entries[0]), bytes);
+
+        prefs.SetInt("Money", 5);
+        EXPECT_EQ(Preferences(File()).GetInt("Money"), 5);
+        EXPECT_EQ(test::FolderEntries(temp.path()).size(), 2u) << "the copy aside is kept";
+    }
+}
+
+// A write is durable when SetInt returns: a process that dies right after, without any
+// clean-up, leaves the value on disk.
+TEST_F(PreferencesTest, AValueSetJustBeforeTheProcessDiesIsThereAfterwards) {
+    struct Case {
+        const char* name;
+        bool killed;  // killed by SIGKILL, else _exit without flushing anything
+    };
+    for (const Case& c : {Case{"_exit", false}, Case{"SIGKILL", true}}) {
+        SCOPED_TRACE(c.name);
+        {
+            Preferences prefs(File());
+            prefs.SetInt("Money", 1);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Preferences prefs(File());
+            prefs.SetInt("Money", 4242);
+            if (c.killed) ::kill(::getpid(), SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(c.killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
+                             : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(Preferences(File()).GetInt("Money"), 4242);
+        EXPECT_EQ(test::FolderEntries(temp.path()), std::vector<std::string>{"prefs.json"});
+    }
+}
+
+TEST_F(PreferencesTest, TheEnginesStoreLivesInItsDataFolder) {
+    {
+        Engine engine(EngineConfig{temp.path(), temp.path(), 1, true});
+        Prefs::SetInt("SoundOn", 1);
+        EXPECT_EQ(engine.prefs.File(), File());
+    }
+    Engine engine(EngineConfig{temp.path(), temp.path(), 1, true});
+    EXPECT_EQ(Prefs::GetInt("SoundOn"), 1);
+}
+
+}  // namespace
+}  // namespace sb
