@@ -76,6 +76,11 @@ bool Engine::LoadSceneNow(std::string_view name) {
         Log::Error("Scene '" + std::string(name) + "' is not in the build");
         return false;
     }
+    if (stepping) {
+        // Unloading under the frame's own iteration would free what it walks: defer to frame end.
+        pendingLoad = std::string(name);
+        return true;
+    }
     pendingLoad.clear();
     UnloadActive();
     BuildScene(index);
@@ -241,12 +246,17 @@ void Engine::Click(Button* button) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    SnapshotComponents();
-    for (Component* c : frameComponents)
+    // Its own list: a notice may arrive while a frame walks the frame's list.
+    std::vector<Component*> receivers;
+    ForEachObject([&](GameObject& o) {
+        for (auto& c : o.components) receivers.push_back(c.get());
+    });
+    for (Component* c : receivers)
         if (!c->destroyed && c->awoken) c->OnApplicationPause(paused);
 }
 
 void Engine::Step(float realDelta) {
+    stepping = true;
     // 1. Time.
     ++frameCount;
     unscaledDeltaTime = realDelta;
@@ -287,6 +297,7 @@ void Engine::Step(float realDelta) {
     pendingDestroy.clear();
 
     // 9. Scene load.
+    stepping = false;
     if (!pendingLoad.empty()) {
         const std::string target = std::move(pendingLoad);
         pendingLoad.clear();

@@ -61,7 +61,8 @@ public:
     // error and loads nothing.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
-    // Unloads the active scene and builds the named one now (front ends at start-up).
+    // Unloads the active scene and builds the named one now (front ends at start-up); asked
+    // during a frame, it waits for the frame's end like LoadScene.
     bool LoadSceneNow(std::string_view name);
     Scene* activeScene() const { return active.get(); }
     const std::string& ActiveSceneName() const;
@@ -163,6 +164,7 @@ private:
     std::vector<Button*> queuedTaps;
     bool backKeyQueued = false;
     int buildDepth = 0;
+    bool stepping = false;
     Engine* previous = nullptr;
 };
 
