@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/device/Device.h"
@@ -87,13 +87,20 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneLineInTheOrderSentWithItsMembersInOrder
          {"parameters", {{"store", "Apple App Store"}, {"currency", "USD"}, {"amount", "5.99"}, {"category", "Currencies"}}}},
         {{"kind", "custom"}, {"name", "PlayBtnPressed"}, {"parameters", Json::object()}},
     };
-    const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    // UTC with milliseconds: digits where the pattern has 9, the rest as written.
+    auto isUtc = [](const std::string& t) {
+        const std::string pattern = "9999-99-99T99:99:99.999Z";
+        if (t.size() != pattern.size()) return false;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != pattern[i]) return false;
+        return true;
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
         Json line = Json::parse(lines[i]);
         std::vector<std::string> keys;
         for (auto it = line.begin(); it != line.end(); ++it) keys.push_back(it.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"kind", "name", "parameters", "time", "session"})) << lines[i];
-        EXPECT_TRUE(std::regex_match(line["time"].get<std::string>(), utc)) << lines[i];
+        EXPECT_TRUE(isUtc(line["time"].get<std::string>())) << lines[i];
         EXPECT_EQ(line["session"], service->SessionId());
         line.erase("time");
         line.erase("session");
