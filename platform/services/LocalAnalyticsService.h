@@ -1,7 +1,6 @@
-// The analytics service a build ships with when no outside service is linked: events go, one JSON
-// line each, to "analytics-events.jsonl" in the data folder, and the remote configuration is read
-// from "remote-config.json" there. Initialising and fetching take a short real time and need the
-// network, as an outside service's would, so the game's waiting and retrying are exercised.
+// The analytics service a build ships with: events go, one JSON line each, to "analytics-events.jsonl"
+// in the data folder; the remote configuration is read from "remote-config.json" there. Initialising
+// and fetching take a short real time and need the network, as an outside service's would.
 //
 // analytics-events.jsonl: one object per line, members in this order:
 //   "kind"        "custom", "progression", "ad" or "purchase"

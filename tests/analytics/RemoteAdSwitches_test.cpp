@@ -32,6 +32,7 @@ public:
             unanswered.push_back(std::move(completion));
     }
     std::string RemoteValue(std::string_view key, std::string_view fallback) const override {
+        ++valueReads;
         auto it = values.find(std::string(key));
         return it == values.end() ? std::string(fallback) : it->second;
     }
@@ -51,6 +52,7 @@ public:
     bool initialiseAtOnce = false;
     double answerAfter = -1;  // seconds to a completion; 0 at once; negative never
     int initialiseRequests = 0;
+    mutable int valueReads = 0;
     std::vector<double> requests;  // game times of the remote configuration requests
     std::vector<std::pair<double, std::function<void()>>> waiting;
     std::vector<std::function<void()>> unanswered;
@@ -257,6 +259,7 @@ TEST_F(RemoteAdSwitchesTest, OneInstanceSurvivesSceneLoadsAndASecondCopyGoes) {
     Frames(1);
     EXPECT_EQ(RemoteAdSwitches::instance, nullptr);
     service.unanswered.back()();
+    EXPECT_EQ(service.valueReads, 0);
 }
 
 }  // namespace
