@@ -2,6 +2,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
+#include "analytics/RemoteAdSwitches.h"
 #include "core/BgSoundController.h"
 #include "core/SoundManager.h"
 #include "platform/media/Animation.h"
@@ -247,7 +248,8 @@ void BuildSurvivors(Engine& engine) {
     engine.BeginBuild();
     BuildMusic(s, engine.library);
     s.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
-    s.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>();
+    s.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>()->gameType = GameType::Game2D;
+    s.CreateRoot("RemoteAdSwitches")->AddComponent<RemoteAdSwitches>();
     engine.EndBuild();
 }
 

@@ -1,5 +1,6 @@
 #include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
+#include "analytics/RemoteAdSwitches.h"
 #include "menus/SplashHandOff.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
@@ -12,7 +13,8 @@ void BuildSplashScene(Scene& scene) {
     kit.AddMusic();
     // The single instances start here and survive every later load.
     scene.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
-    scene.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>();
+    scene.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>()->gameType = GameType::Game2D;
+    scene.CreateRoot("RemoteAdSwitches")->AddComponent<RemoteAdSwitches>();
     scene.CreateRoot("SplashHandOff")->AddComponent<SplashHandOff>();
 }
 

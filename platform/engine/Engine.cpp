@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/services/LocalAnalyticsService.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
@@ -17,6 +18,7 @@ Engine::Engine(EngineConfig cfg)
     previous = current;
     current = this;
     survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    analytics = std::make_unique<LocalAnalyticsService>(config.dataDir, device, [this] { return realtime; });
     if (config.seedGiven) {
         Random::Seed(config.seed);
     } else {
@@ -289,6 +291,7 @@ void Engine::Step(float realDelta) {
 
     // 5. Routines, 6. tweens, 7. end of frame.
     routines.ResumeDue(time, realtime, frameCount);
+    if (analytics) analytics->Poll();
     tweens.StepAll(deltaTime, unscaledDeltaTime);
     routines.ResumeEndOfFrame(frameCount);
 

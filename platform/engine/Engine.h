@@ -6,7 +6,7 @@
 //   2. input: taps queued by the front end reach their buttons; the back key is down this frame
 //   3. start steps of components not yet started
 //   4. updates
-//   5. routines whose wait is over
+//   5. routines whose wait is over; then the analytics service's callbacks that are due
 //   6. tweens
 //   7. end-of-frame routines
 //   8. objects destroyed during the frame are removed
@@ -27,6 +27,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tween.h"
 #include "platform/media/Library.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -140,6 +141,8 @@ public:
     Library library;
     Preferences prefs;
     const EngineConfig config;
+    // The analytics service (the local one unless a test puts another in); polled in Step.
+    std::unique_ptr<AnalyticsService> analytics;
 
 private:
     bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
