@@ -134,25 +134,33 @@ void GameAnalytics::IAPTrackingEvent() {
 void GameAnalytics::Reflect(Reflector& r) {
     using Self = GameAnalytics;
     using Text = void (Self::*)(const std::string&);
+    using Texts = void (Self::*)(const std::string&, const std::string&);
     using None = void (Self::*)();
     r.Field("gameType", gameType);
     r.Field("eventName", eventName);
-    // By name, each operation takes the one-text form where two forms exist.
+    // Where two forms exist, a call by name picks the one that takes as many arguments.
     r.Operation("PlayBtnPress", this, &Self::PlayBtnPress);
     r.Operation("RateUs", this, static_cast<None>(&Self::RateUs));
+    r.Operation("RateUs", this, static_cast<Text>(&Self::RateUs));
     r.Operation("ApplicationQuit", this, &Self::ApplicationQuit);
     r.Operation("ExtraCustomEvent", this, &Self::ExtraCustomEvent);
     r.Operation("LevelStarted", this, static_cast<Text>(&Self::LevelStarted));
+    r.Operation("LevelStarted", this, static_cast<Texts>(&Self::LevelStarted));
     r.Operation("LevelSelection", this, &Self::LevelSelection);
     r.Operation("LevelCompleted", this, static_cast<Text>(&Self::LevelCompleted));
+    r.Operation("LevelCompleted", this, static_cast<Texts>(&Self::LevelCompleted));
     r.Operation("LevelFailed", this, static_cast<Text>(&Self::LevelFailed));
+    r.Operation("LevelFailed", this, static_cast<Texts>(&Self::LevelFailed));
     r.Operation("LevelRestarted", this, static_cast<Text>(&Self::LevelRestarted));
+    r.Operation("LevelRestarted", this, static_cast<Texts>(&Self::LevelRestarted));
     r.Operation("AdmobOpenAppShown", this, &Self::AdmobOpenAppShown);
     r.Operation("ApplovinOpenApShown", this, &Self::ApplovinOpenApShown);
     r.Operation("AdmobIntersititalShown", this, static_cast<Text>(&Self::AdmobIntersititalShown));
+    r.Operation("AdmobIntersititalShown", this, static_cast<Texts>(&Self::AdmobIntersititalShown));
     r.Operation("FallbackIntersititalShown", this, &Self::FallbackIntersititalShown);
     r.Operation("ApplovinIntersititalShown", this, &Self::ApplovinIntersititalShown);
     r.Operation("AdmobRewardedShown", this, static_cast<Text>(&Self::AdmobRewardedShown));
+    r.Operation("AdmobRewardedShown", this, static_cast<Texts>(&Self::AdmobRewardedShown));
     r.Operation("FallbackRewardedShown", this, &Self::FallbackRewardedShown);
     r.Operation("ApplovinRewardedShown", this, &Self::ApplovinRewardedShown);
     r.Operation("IAPTrackingEvent", this, &Self::IAPTrackingEvent);

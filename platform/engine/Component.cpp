@@ -28,18 +28,24 @@ Routine Component::InvokeLater(std::string operation, float seconds) {
 }
 
 namespace {
+// Finds the operation of that name taking as many arguments as given (operations may share a
+// name with different arities); with no arguments to match, the first of that name.
 class OperationFinder final : public Reflector {
 public:
     explicit OperationFinder(std::string_view wanted, std::span<const Arg> args) : wanted(wanted), args(args) {}
     void Visit(const char*, ValueRef) override {}
     void VisitOperation(const char* name, const OperationRef& op) override {
         if (found || wanted != name) return;
+        named = true;
+        if (callIt && matchArity && op.arity != args.size()) return;
         found = true;
         if (callIt) ok = op.Call(args, error);
     }
     std::string_view wanted;
     std::span<const Arg> args;
     bool callIt = true;
+    bool matchArity = true;
+    bool named = false;
     bool found = false;
     bool ok = false;
     std::string error;
@@ -49,6 +55,12 @@ public:
 bool Component::CallOperation(std::string_view operation, std::span<const Arg> args, std::string& error) {
     OperationFinder finder(operation, args);
     Reflect(finder);
+    if (!finder.found && finder.named) {
+        // No form takes this many arguments: the first form says what it expects.
+        finder = OperationFinder(operation, args);
+        finder.matchArity = false;
+        Reflect(finder);
+    }
     if (!finder.found) {
         error = "no operation " + std::string(TypeName()) + "." + std::string(operation);
         return false;
