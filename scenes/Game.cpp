@@ -7,6 +7,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "menus/LoadingScene.h"
+#include "menus/MainMenu.h"
 #include "platform/engine/Inspect.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
@@ -48,6 +49,7 @@ void ResetGameStatics() {
     BgSoundController::instance = nullptr;
     MobAdsNetwork::instance = nullptr;
     GameAnalytics::instance = nullptr;
+    MainMenu::ExitIsOk = false;
 }
 
 }  // namespace sb
