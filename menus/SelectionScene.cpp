@@ -79,6 +79,7 @@ void SelectionScene::Start() {
         Button* button = At(SelectButtons, j);
         if (!button) continue;
         button->interactable = available;
+        if (GameObject* lock = At(CardsLock, j)) lock->SetActive(!available);
         if (available) ActiveBtn = button->gameObject();
         PlayClip(button->gameObject(), "AuctionBtnIdelAnim");
     }
@@ -162,6 +163,7 @@ void SelectionScene::Reflect(Reflector& r) {
     r.Field("RewardCashParticles", RewardCashParticles);
     r.Field("InventoryBtn", InventoryBtn);
     r.Field("PawnShopBtn", PawnShopBtn);
+    r.Field("CardsLock", CardsLock);
     r.Operation("LevelBtnPress", this, &SelectionScene::LevelBtnPress);
     r.Operation("InventroyBtnPress", this, &SelectionScene::InventroyBtnPress);
     r.Operation("PawnshopBtnPress", this, &SelectionScene::PawnshopBtnPress);

@@ -69,6 +69,7 @@ void BuildSelectionScene(Scene& scene) {
         selection->SuggestionsAmount.push_back(amount);
         selection->LevelAmount.push_back(fee);
         selection->AllButtons.push_back(button);
+        selection->CardsLock.push_back(kit.Obj(path + "/Shutter/Lock"));
     }
 
     selection->scrollbar = kit.Get<Scrollbar>("Canvas/Scrollbar");
