@@ -72,7 +72,7 @@ void SelectionScene::Start() {
     for (int j = 0; j < scenes::kAuctionCount; ++j) {
         const bool available = Prefs::GetInt(keys::LockAuction(j)) == 1;
         SetPicture(At(Cards, j), available ? fmt::format("Selection/ActiveBtn/Card{0}", j)
-                                            : fmt::format("Selection/DeactiveBtn/Card{0}", j));
+                                           : fmt::format("Selection/DeactiveBtn/Card{0}", j));
         SetPicture(At(CardsTag, j), available ? "Selection/ActiveBtn/ActiveTag" : "Selection/DeactiveBtn/DeActiveTag");
         for (Text* caption : {At(SuggestionsText, j), At(SuggestionsAmount, j)})
             if (caption) caption->color = available ? kAvailable : kUnavailable;

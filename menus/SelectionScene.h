@@ -41,7 +41,7 @@ public:
     std::vector<GameObject*> CardsLock;  // the lock sign on each card, shown while unavailable
 
     // The row's scroll position when "LockAuction" n is the highest key set to 1.
-    static constexpr std::array<float, 15> kScrollFor{0.f,        0.f,       0.f,       0.08295474f, 0.1662595f,
+    static constexpr std::array<float, 15> kScrollFor{0.f,        0.f,        0.f,        0.08295474f, 0.1662595f,
                                                       0.2495894f, 0.3325066f, 0.4161614f, 0.4994661f,  0.5827708f,
                                                       0.6657256f, 0.7497304f, 0.8330351f, 0.9159898f,  1.f};
     // Game seconds between paying a fee and leaving for the auction.

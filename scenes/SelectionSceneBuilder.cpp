@@ -36,7 +36,8 @@ void BuildSelectionScene(Scene& scene) {
         kit.Error("auctions", "must list " + std::to_string(scenes::kAuctionCount) + " auctions");
     for (int n = 0; n < scenes::kAuctionCount && row; ++n) {
         static const Json kNone = Json::object();
-        const Json& auction = auctions.is_array() && static_cast<size_t>(n) < auctions.size() ? auctions[static_cast<size_t>(n)] : kNone;
+        const Json& auction =
+            auctions.is_array() && static_cast<size_t>(n) < auctions.size() ? auctions[static_cast<size_t>(n)] : kNone;
         const std::string field = "auctions[" + std::to_string(n) + "]";
         int32_t fee = kit.Int(auction, "fee", field + ".fee");
         if (fee < 0) {
@@ -86,7 +87,8 @@ void BuildSelectionScene(Scene& scene) {
     selection->AllButtons.push_back(pawnShop);
     if (settings) {
         selection->AllButtons.push_back(settings->SettingOpenButton);
-        settings->AllButtons.insert(settings->AllButtons.end(), selection->AllButtons.begin(), selection->AllButtons.end() - 1);
+        settings->AllButtons.insert(settings->AllButtons.end(), selection->AllButtons.begin(),
+                                    selection->AllButtons.end() - 1);
     }
 
     if (GameObject* view = kit.Obj("Canvas/CardRow")) {

@@ -69,7 +69,9 @@ TEST_F(MainMenuTest, FirstRunTypesTheGreetingThenGrantsExactlyOneThousand) {
 
 TEST_F(MainMenuTest, TypingNeverShowsHalfACharacter) {
     Open(0);
-    menu->CharacterText = "\xC3\x87" "a va \xE2\x80\x94 ok \xF0\x9F\x94\x91";  // "Ça va — ok 🔑"
+    menu->CharacterText =
+        "\xC3\x87"
+        "a va \xE2\x80\x94 ok \xF0\x9F\x94\x91";  // "Ça va — ok 🔑"
     for (int frame = 0; frame < 60; ++frame) {
         Frames(1);
         const std::string text = Typed();
@@ -98,7 +100,8 @@ TEST_F(MainMenuTest, ReturningPlayerSeesTheWalletAndNoGreeting) {
 TEST_F(MainMenuTest, PlayWaitsForItsClickThenGoesToTheSelection) {
     Open(1, 10);
     ASSERT_TRUE(Press("MainMenu.PlayBtn"));
-    for (Button* b : menu->AllButtons) EXPECT_FALSE(b->enabled) << b->gameObject()->Path();
+    for (Button* b : menu->AllButtons)
+        EXPECT_FALSE(b->enabled) << b->gameObject()->Path();
     EXPECT_FALSE(Press("MainMenu.PlayBtn"));
     const float click = SoundManager::instance->PlayBtnClickSound->length;
     ASSERT_GT(click, 0.1f);

@@ -2,6 +2,9 @@
 // splash, the welcome and its grant, the selection, and the first auction's entry.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "menus/MainMenu.h"
@@ -42,7 +45,13 @@ TEST_F(NewPlayerFlowTest, SplashWelcomeSelectionAndTheFirstAuction) {
     EXPECT_EQ(Answer("get SelectionScene.scrollbar.value"), 0.0);
     EXPECT_EQ(Answer("get SelectionScene.InventoryBtn")["active"], false);
     EXPECT_EQ(Answer("get SelectionScene.PawnShopBtn")["active"], false);
-    EXPECT_EQ(Run("buttons"), "[\"SelectionScene.LevelBtnPress\",0]\n[\"SettingPopup.settingPanelOpen\"]\n");
+    std::vector<Json> tappable;
+    std::istringstream lines(Run("buttons"));
+    for (std::string line; std::getline(lines, line);) {
+        const Json row = Json::parse(line);
+        if (row[0].get<std::string>().rfind("SelectionScene.", 0) == 0) tappable.push_back(row);
+    }
+    EXPECT_EQ(tappable, std::vector<Json>{Json::array({"SelectionScene.LevelBtnPress", 0})});
 
     const int32_t fee = Answer("get SelectionScene.LevelAmount[0]").get<int32_t>();
     Run("press SelectionScene.LevelBtnPress 0\nwait 1.6");

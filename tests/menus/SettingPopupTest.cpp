@@ -33,7 +33,8 @@ protected:
         MakeEngine();
         engine->RegisterScene(kProbe, BuildProbe);
         SetPref(keys::GameFirstTimePlay, 1);
-        for (auto [k, v] : prefs) SetPref(k, v);
+        for (auto [k, v] : prefs)
+            SetPref(k, v);
         Start(scene);
         Frames(1);
         popup = engine->FindObjectOfType<SettingPopup>();
@@ -50,7 +51,9 @@ protected:
             EXPECT_EQ(s->paused(), paused) << s->gameObject()->Path();
         }
     }
-    std::string Picture(const char* image) { return Get(std::string("SettingPopup.") + image + ".sprite").get<std::string>(); }
+    std::string Picture(const char* image) {
+        return Get(std::string("SettingPopup.") + image + ".sprite").get<std::string>();
+    }
     SettingPopup* popup = nullptr;
 };
 
@@ -60,9 +63,12 @@ TEST_F(SettingPopupTest, FirstRunStoresTheDefaultsAndPlaysEverything) {
         SCOPED_TRACE(stored);
         TearDown();
         SetUp();
-        if (stored) Open(scenes::SelectionScene, {{keys::IsFirstTime, 0}, {keys::Volume, 0}, {keys::Music, 0}});
-        else Open(scenes::SelectionScene);
-        for (const char* k : {keys::IsFirstTime, keys::Music, keys::Volume, keys::Vibration}) EXPECT_EQ(Pref(k), 1) << k;
+        if (stored)
+            Open(scenes::SelectionScene, {{keys::IsFirstTime, 0}, {keys::Volume, 0}, {keys::Music, 0}});
+        else
+            Open(scenes::SelectionScene);
+        for (const char* k : {keys::IsFirstTime, keys::Music, keys::Volume, keys::Vibration})
+            EXPECT_EQ(Pref(k), 1) << k;
         ExpectSources(1, false);
         EXPECT_EQ(Music()->volume, 0.5f);
         EXPECT_FALSE(Music()->paused());
@@ -81,7 +87,9 @@ TEST_F(SettingPopupTest, StoredSwitchesAreAppliedWhenTheSceneStarts) {
         SCOPED_TRACE(testing::Message() << c.volume << c.music << c.vibration);
         TearDown();
         SetUp();
-        Open(kProbe, {{keys::IsFirstTime, 1}, {keys::Volume, c.volume}, {keys::Music, c.music}, {keys::Vibration, c.vibration}});
+        Open(
+            kProbe,
+            {{keys::IsFirstTime, 1}, {keys::Volume, c.volume}, {keys::Music, c.music}, {keys::Vibration, c.vibration}});
         // Only a stored 1 means on.
         const bool sound = c.volume == 1, music = c.music == 1, vibration = c.vibration == 1;
         ExpectSources(sound ? 1.f : 0.f, !sound);
