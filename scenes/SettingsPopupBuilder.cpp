@@ -18,7 +18,10 @@ SettingPopup* AddSettingsPopup(SceneKit& sceneKit) {
     bool withSelection = true;
     if (auto sc = kit.data().find("scenes"); sc != kit.data().end() && sc->is_object()) {
         if (auto own = sc->find(kit.scene.name()); own != sc->end() && own->is_object()) {
-            withSelection = own->value("selectionButton", true);
+            if (auto flag = own->find("selectionButton"); flag != own->end()) {
+                if (flag->is_boolean()) withSelection = flag->get<bool>();
+                else kit.Error("scenes." + kit.scene.name() + ".selectionButton", "must be true or false");
+            }
             if (auto rect = own->find("openButtonRect"); rect != own->end()) {
                 if (GameObject* open = kit.Obj(r + "SettingsButton");
                     open && rect->is_array() && rect->size() == 4 && rect->at(0).is_number() && rect->at(1).is_number()) {

@@ -83,5 +83,17 @@ TEST_F(NewPlayerFlowTest, LeavingBeforeTheWelcomeEndsLeavesTheGrantToTheSelectio
     EXPECT_EQ(Answer("pref TotalAmount"), Answer("get SelectionScene.TotalAmount"));
 }
 
+// Every object, picture and clip the menu builders name is in the content.
+TEST_F(NewPlayerFlowTest, MenuScenesBuildWithoutContentComplaints) {
+    for (const char* scene : {scenes::MainMenu, scenes::SelectionScene}) {
+        SCOPED_TRACE(scene);
+        TearDown();
+        SetUp();
+        Start(scene);
+        Frames(2);
+        for (const auto& line : Log::Lines()) EXPECT_EQ(line.level, LogLevel::Plain) << line.text;
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
