@@ -8,6 +8,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "menus/LoadingScene.h"
+#include "menus/MainMenu.h"
 #include "platform/engine/Inspect.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
@@ -50,6 +51,7 @@ void ResetGameStatics() {
     MobAdsNetwork::instance = nullptr;
     GameAnalytics::instance = nullptr;
     RemoteAdSwitches::instance = nullptr;
+    MainMenu::ExitIsOk = false;
 }
 
 }  // namespace sb
