@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
 #include "analytics/RemoteAdSwitches.h"
@@ -86,61 +88,99 @@ Color SceneKit::ParseColor(const Json& value, Color fallback) {
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
 }
 
+namespace {
+// A member of a layout node, or the fallback when it is absent. A member of the wrong type is
+// a content error (never an exception out of the scene's build).
+template <class T>
+T Opt(SceneKit& kit, const Json& node, const char* key, T fallback, const std::string& where) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    bool fits = false;
+    if constexpr (std::is_same_v<T, bool>) fits = it->is_boolean();
+    else if constexpr (std::is_arithmetic_v<T>) fits = it->is_number();
+    else if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
+    if (!fits) {
+        kit.Error(where + "." + key, "has the wrong type");
+        return fallback;
+    }
+    return it->get<T>();
+}
+}  // namespace
+
 GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
     if (!node.is_object()) {
         Error("layout", "node must be an object");
         return nullptr;
     }
-    const std::string name = node.value("name", std::string("Object"));
+    const std::string name = Opt(*this, node, "name", std::string("Object"), "layout");
+    const std::string where = "layout " + (parent ? parent->Path() + "/" : std::string()) + name;
     GameObject* o = parent ? parent->CreateChild(name) : scene.CreateRoot(name);
-    if (auto it = node.find("rect"); it != node.end() && it->is_array() && it->size() == 4) {
+    if (auto it = node.find("rect"); it != node.end()) {
         const auto& r = *it;
-        o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
-        o->transform.size = {r[2].get<float>(), r[3].get<float>()};
+        if (r.is_array() && r.size() == 4 && std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
+            o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
+            o->transform.size = {r[2].get<float>(), r[3].get<float>()};
+        } else {
+            Error(where + ".rect", "must be four numbers");
+        }
     }
-    o->SetActive(node.value("active", true));
-    if (auto it = node.find("image"); it != node.end() && it->is_object()) {
+    o->SetActive(Opt(*this, node, "active", true, where));
+    auto part = [&](const char* key) -> const Json* {
+        auto it = node.find(key);
+        if (it == node.end()) return nullptr;
+        if (!it->is_object()) {
+            Error(where + "." + key, "must be an object");
+            return nullptr;
+        }
+        return &*it;
+    };
+    const std::string at = where + ".";
+    if (const Json* j = part("image")) {
         auto* img = o->AddComponent<Image>();
-        img->sprite = it->value("sprite", std::string());
-        img->color = ParseColor(it->value("color", Json()), img->color);
-        img->fillAmount = it->value("fill", 1.f);
-        img->filled = it->value("filled", false);
+        img->sprite = Opt(*this, *j, "sprite", std::string(), at + "image");
+        img->color = ParseColor(j->value("color", Json()), img->color);
+        img->fillAmount = Opt(*this, *j, "fill", 1.f, at + "image");
+        img->filled = Opt(*this, *j, "filled", false, at + "image");
     }
-    if (auto it = node.find("text"); it != node.end() && it->is_object()) {
+    if (const Json* j = part("text")) {
         auto* t = o->AddComponent<Text>();
-        t->text = it->value("text", std::string());
-        t->fontSize = it->value("size", t->fontSize);
-        t->color = ParseColor(it->value("color", Json()), t->color);
-        t->alignment = it->value("align", 1);
-        t->bold = it->value("bold", false);
+        t->text = Opt(*this, *j, "text", std::string(), at + "text");
+        t->fontSize = Opt(*this, *j, "size", t->fontSize, at + "text");
+        t->color = ParseColor(j->value("color", Json()), t->color);
+        t->alignment = Opt(*this, *j, "align", 1, at + "text");
+        t->bold = Opt(*this, *j, "bold", false, at + "text");
     }
-    if (auto it = node.find("button"); it != node.end() && it->is_object()) {
-        o->AddComponent<Button>()->interactable = it->value("interactable", true);
+    if (const Json* j = part("button")) {
+        o->AddComponent<Button>()->interactable = Opt(*this, *j, "interactable", true, at + "button");
     }
-    if (auto it = node.find("slider"); it != node.end() && it->is_object()) {
-        auto* s = o->AddComponent<Slider>();
-        s->minValue = it->value("min", 0.f);
-        s->maxValue = it->value("max", 1.f);
-        s->wholeNumbers = it->value("whole", false);
+    if (const Json* j = part("slider")) {
+        auto* sl = o->AddComponent<Slider>();
+        sl->minValue = Opt(*this, *j, "min", 0.f, at + "slider");
+        sl->maxValue = Opt(*this, *j, "max", 1.f, at + "slider");
+        sl->wholeNumbers = Opt(*this, *j, "whole", false, at + "slider");
     }
-    if (auto it = node.find("scrollbar"); it != node.end() && it->is_object()) {
-        o->AddComponent<Scrollbar>()->size = it->value("size", 0.2f);
+    if (const Json* j = part("scrollbar")) {
+        o->AddComponent<Scrollbar>()->size = Opt(*this, *j, "size", 0.2f, at + "scrollbar");
     }
-    if (auto it = node.find("animation"); it != node.end() && it->is_string()) {
-        o->AddComponent<Animation>()->SetClip(it->get<std::string>());
+    if (auto it = node.find("animation"); it != node.end()) {
+        if (it->is_string()) o->AddComponent<Animation>()->SetClip(it->get<std::string>());
+        else Error(where + ".animation", "must be a clip name");
     }
-    if (auto it = node.find("audio"); it != node.end() && it->is_object()) {
+    if (const Json* j = part("audio")) {
         auto* a = o->AddComponent<AudioSource>();
-        if (it->contains("clip")) a->clip = Clip(it->value("clip", std::string()));
-        a->loop = it->value("loop", false);
-        a->volume = it->value("volume", 1.f);
-        a->playOnAwake = it->value("playOnAwake", false);
+        if (j->contains("clip")) a->clip = Clip(Opt(*this, *j, "clip", std::string(), at + "audio"));
+        a->loop = Opt(*this, *j, "loop", false, at + "audio");
+        a->volume = Opt(*this, *j, "volume", 1.f, at + "audio");
+        a->playOnAwake = Opt(*this, *j, "playOnAwake", false, at + "audio");
     }
-    if (auto it = node.find("particles"); it != node.end() && it->is_object()) {
-        o->AddComponent<ParticleEffect>()->duration = it->value("duration", 1.5f);
+    if (const Json* j = part("particles")) {
+        o->AddComponent<ParticleEffect>()->duration = Opt(*this, *j, "duration", 1.5f, at + "particles");
     }
-    if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (const auto& child : *it) BuildLayout(child, o);
+    if (auto it = node.find("children"); it != node.end()) {
+        if (!it->is_array()) Error(where + ".children", "must be a list");
+        else
+            for (const auto& child : *it) BuildLayout(child, o);
+    }
     return o;
 }
 
