@@ -21,6 +21,11 @@ public:
     void LevelSelection(const std::string& /*LevelSelectionNumber*/) {}
     void LevelCompleted(const std::string& /*levelNumber*/) {}
     void LevelFailed(const std::string& /*levelNumber*/) {}
+    void AdmobOpenAppShown() {}
+    void AdmobIntersititalShown(const std::string& /*adLocation*/) {}
+    void FallbackIntersititalShown(const std::string& /*adLocation*/) {}
+    void AdmobRewardedShown(const std::string& /*adLocation*/, const std::string& /*type*/) {}
+    void FallbackRewardedShown(const std::string& /*adLocation*/) {}
 
     void Awake() override;
     void OnDestroy() override;

@@ -15,6 +15,9 @@ public:
     bool ReturnCustomBannerState() const { return true; }
     bool ReturnInterstitialState() const { return true; }
     bool ReturnAppOpenState() const { return true; }
+
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
+#include "analytics/RemoteAdSwitches.h"
 #include "core/BgSoundController.h"
 #include "core/GameManager.h"
 #include "core/SceneNames.h"
@@ -48,6 +49,7 @@ void ResetGameStatics() {
     BgSoundController::instance = nullptr;
     MobAdsNetwork::instance = nullptr;
     GameAnalytics::instance = nullptr;
+    RemoteAdSwitches::instance = nullptr;
 }
 
 }  // namespace sb

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/AdManagerBuilder.h"
 
 namespace sb {
 namespace {
@@ -246,8 +247,9 @@ void BuildSurvivors(Engine& engine) {
     Scene& s = engine.Survivors();
     engine.BeginBuild();
     BuildMusic(s, engine.library);
-    s.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
+    AddAdManager(s, true);
     s.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>();
+    AddRemoteAdSwitches(s);
     engine.EndBuild();
 }
 

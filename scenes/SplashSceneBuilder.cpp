@@ -1,6 +1,5 @@
-#include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
-#include "menus/SplashHandOff.h"
+#include "scenes/AdManagerBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 
@@ -10,10 +9,11 @@ void BuildSplashScene(Scene& scene) {
     SceneKit kit(scene, "scenes/SplashScene.json");
     kit.BuildLayout();
     kit.AddMusic();
-    // The single instances start here and survive every later load.
-    scene.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
+    // The single instances start here and survive every later load. The ad manager settles
+    // consent and hands the splash over to the main menu.
+    AddAdManager(scene, false);
     scene.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>();
-    scene.CreateRoot("SplashHandOff")->AddComponent<SplashHandOff>();
+    AddRemoteAdSwitches(scene);
 }
 
 }  // namespace sb

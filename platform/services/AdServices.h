@@ -13,6 +13,8 @@ namespace sb::services {
 // The current engine's networks (made on first use, among the surviving objects).
 PrimaryAdNetwork& PrimaryAds();
 FallbackAdNetwork& FallbackAds();
+// The fallback network if one was made; null otherwise (for use while shutting down).
+FallbackAdNetwork* ExistingFallbackAds();
 
 // For a run that starts where a returning player is: the consent form was answered before
 // (consent given). Not stored.

@@ -192,6 +192,8 @@ public:
     std::function<void(AdError)> formDismissed;
 
     double Now() const { return Engine::Get().realtime; }
+    // Requests need the network, as on a device.
+    static bool Offline() { return Engine::Get().device.internetReachability() == NetworkReachability::NotReachable; }
 
     void After(float seconds, std::function<void()> action, const void* tag = nullptr) {
         timers.push_back({Now() + seconds, Engine::Get().frameCount + 1, tag, std::move(action)});
@@ -243,7 +245,8 @@ public:
         if (parameters.debugSettings.geography == DebugGeography::EEA) settings.geography = "EEA";
         if (parameters.debugSettings.geography == DebugGeography::NotEEA) settings.geography = "NotEEA";
         After(settings.consentSeconds, [this, onUpdated = std::move(onUpdated)] {
-            if (settings.consentUpdate == "error") Raise(onUpdated, AdError("Consent information update failed: network error"));
+            if (settings.consentUpdate == "error" || Offline())
+                Raise(onUpdated, AdError("Consent information update failed: network error"));
             else Raise(onUpdated, AdError());
         });
     }
@@ -362,8 +365,8 @@ public:
             c->After(c->settings.loadSeconds, [this, self, serial, fill = c->settings.fillBanner] {
                 auto keep = self.lock();
                 if (!keep || destroyed || serial != loadSerial) return;
-                if (!fill) {
-                    Raise(OnBannerAdLoadFailed, std::string("No fill"));
+                if (!fill || Offline()) {
+                    Raise(OnBannerAdLoadFailed, std::string(fill ? "Network error" : "No fill"));
                     return;
                 }
                 loaded = true;
@@ -385,9 +388,6 @@ public:
             Apply();
             if (object && !object->IsDestroyed()) Engine::Get().Destroy(object);
             object = nullptr;
-        }
-        ~Banner() override {
-            if (Engine::Exists() && object && !object->IsDestroyed()) Engine::Get().Destroy(object);
         }
     };
 
@@ -472,8 +472,9 @@ public:
     void LoadFullScreen(Format format, bool fill, const std::string& adUnitId, AdLoaded<Ad> onLoaded) {
         std::weak_ptr<SandboxCore> self = weak_from_this();
         After(settings.loadSeconds, [self, format, fill, adUnitId, onLoaded = std::move(onLoaded)] {
-            if (!fill) {
-                Raise(onLoaded, std::shared_ptr<Ad>(), AdError(std::string("No fill for ") + FormatName(format)));
+            if (!fill || Offline()) {
+                Raise(onLoaded, std::shared_ptr<Ad>(),
+                      AdError(std::string(fill ? "Network error loading " : "No fill for ") + FormatName(format)));
                 return;
             }
             auto ad = std::make_shared<Impl>();
@@ -618,8 +619,8 @@ public:
         }
         const bool fill = settings.fillFallback;
         After(settings.loadSeconds, [this, listener, placementId, fill] {
-            if (!fill) {
-                listener->OnFailedToLoad(placementId, "NO_FILL", "No fill for " + placementId);
+            if (!fill || Offline()) {
+                listener->OnFailedToLoad(placementId, fill ? "NETWORK_ERROR" : "NO_FILL", "Nothing to load for " + placementId);
                 return;
             }
             if (std::find(fallbackLoaded.begin(), fallbackLoaded.end(), placementId) == fallbackLoaded.end())
@@ -658,10 +659,8 @@ AdsSandbox::AdsSandbox() : core(std::make_shared<SandboxCore>()) { core->owner =
 AdsSandbox::~AdsSandbox() = default;
 
 AdsSandbox& AdsSandbox::Get() {
+    if (auto* s = Find()) return *s;
     Engine& engine = Engine::Get();
-    for (const auto& r : engine.Survivors().Roots())
-        if (!r->IsDestroyed() && r->name == kObjectName)
-            if (auto* s = r->GetComponent<AdsSandbox>()) return *s;
     GameObject* root = engine.Survivors().CreateRoot(kObjectName);
     auto* sandbox = root->AddComponent<AdsSandbox>();
     sandbox->Build();
@@ -751,7 +750,19 @@ void AdsSandbox::Reflect(Reflector& r) {
     r.Operation("DoNotConsent", this, &AdsSandbox::DoNotConsent);
 }
 
+AdsSandbox* AdsSandbox::Find() {
+    if (!Engine::Exists()) return nullptr;
+    for (const auto& r : Engine::Get().Survivors().Roots())
+        if (!r->IsDestroyed() && r->name == kObjectName)
+            if (auto* s = r->GetComponent<AdsSandbox>()) return s;
+    return nullptr;
+}
+
 PrimaryAdNetwork& PrimaryAds() { return AdsSandbox::Get().primary(); }
+FallbackAdNetwork* ExistingFallbackAds() {
+    auto* s = AdsSandbox::Find();
+    return s ? &s->fallback() : nullptr;
+}
 FallbackAdNetwork& FallbackAds() { return AdsSandbox::Get().fallback(); }
 void AssumeConsentGivenBefore() { AdsSandbox::Get().AssumeConsentGivenBefore(); }
 

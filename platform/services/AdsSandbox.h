@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/Device.h"
 #include "platform/engine/Component.h"
 #include "platform/services/FallbackAdNetwork.h"
 #include "platform/services/PrimaryAdNetwork.h"
@@ -61,6 +62,8 @@ public:
 
     // The current engine's sandbox, made among the surviving objects on first use.
     static AdsSandbox& Get();
+    // The living sandbox, or null (never makes one).
+    static AdsSandbox* Find();
 
     AdsSandbox();
     ~AdsSandbox() override;

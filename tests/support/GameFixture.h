@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 
 namespace sb::test {
@@ -44,6 +45,7 @@ protected:
             return true;
         };
         console = std::make_unique<Console>(*engine, game, output);
+        console->AddCommand("ads", services::AdsSandboxCommand);
         return *engine;
     }
     // Starts at a scene as `--start SCENE` does (empty: the splash, as a player's run starts).
