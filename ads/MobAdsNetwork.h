@@ -34,7 +34,7 @@ struct AdHandle {
     explicit operator bool() const { return static_cast<bool>(ad); }
     void Reflect(Reflector& r) {
         if (!ad) return;
-        r.Field("adUnitId", ad->adUnitId);
+        if constexpr (requires { ad->adUnitId; }) r.Field("adUnitId", ad->adUnitId);
         if constexpr (requires { ad->visible; }) r.Field("visible", ad->visible);
     }
 };

@@ -1,6 +1,8 @@
 #include "scenes/AdManagerBuilder.h"
 
+#include "ads/AppOpenAdController.h"
 #include "ads/ConsentController.h"
+#include "ads/GDPRScript.h"
 #include "ads/MobAdsNetwork.h"
 #include "analytics/RemoteAdSwitches.h"
 #include "platform/services/AdServices.h"
@@ -80,5 +82,18 @@ MobAdsNetwork* AddAdManager(Scene& scene, bool pastSplash) {
 }
 
 void AddRemoteAdSwitches(Scene& scene) { scene.CreateRoot("RemoteAdSwitches")->AddComponent<RemoteAdSwitches>(); }
+
+void AddGDPRScript(Scene& scene) {
+    SceneKit kit(scene, "ads.json");
+    auto* gdpr = scene.CreateRoot("GDPRScript")->AddComponent<GDPRScript>();
+    gdpr->testDeviceHashedId = kit.String(kit.Member("gdpr"), "testDeviceHashedId", "gdpr.testDeviceHashedId");
+}
+
+void AddAppOpenAdController(Scene& scene) {
+    SceneKit kit(scene, "ads.json");
+    auto* controller = scene.CreateRoot("AppOpenAdController")->AddComponent<AppOpenAdController>();
+    const Json& settings = kit.Member("appOpenController");
+    if (settings.contains("_adUnitId")) controller->_adUnitId = kit.String(settings, "_adUnitId", "appOpenController._adUnitId");
+}
 
 }  // namespace sb

@@ -11,5 +11,8 @@ class MobAdsNetwork;
 // consent form before — consent counts as given and there is no hand-off to the main menu.
 MobAdsNetwork* AddAdManager(Scene& scene, bool pastSplash);
 void AddRemoteAdSwitches(Scene& scene);
+// The stand-alone consent and app-open components, for a scene that carries them.
+void AddGDPRScript(Scene& scene);
+void AddAppOpenAdController(Scene& scene);
 
 }  // namespace sb

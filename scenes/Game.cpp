@@ -1,6 +1,8 @@
 #include "scenes/Game.h"
 
+#include "ads/LoadingShowingAd.h"
 #include "ads/MobAdsNetwork.h"
+#include "ads/RewardedVideoScript.h"
 #include "analytics/GameAnalytics.h"
 #include "analytics/RemoteAdSwitches.h"
 #include "core/BgSoundController.h"
@@ -50,6 +52,8 @@ void ResetGameStatics() {
     MobAdsNetwork::instance = nullptr;
     GameAnalytics::instance = nullptr;
     RemoteAdSwitches::instance = nullptr;
+    RewardedVideoScript::instance = nullptr;
+    LoadingShowingAd::instance = nullptr;
 }
 
 }  // namespace sb
