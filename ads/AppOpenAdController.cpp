@@ -55,6 +55,7 @@ void AppOpenAdController::ShowAppOpenAd() {
 void AppOpenAdController::Reflect(Reflector& r) {
     r.Field("_adUnitId", _adUnitId);
     r.Field("appOpenAd", appOpenAd);
+    r.Field("life", life);
     r.Operation("LoadAppOpenAd", this, &AppOpenAdController::LoadAppOpenAd);
     r.Operation("ShowAppOpenAd", this, &AppOpenAdController::ShowAppOpenAd);
 }

@@ -16,7 +16,10 @@ public:
     void GatherConsent(std::function<void(services::AdError)> onDone);
 
     void OnDestroy() override { life.Revoke(); }
-    void Reflect(Reflector& r) override { r.Field("formShowing", formShowing); }
+    void Reflect(Reflector& r) override {
+        r.Field("formShowing", formShowing);
+        r.Field("life", life);
+    }
 
     bool formShowing = false;
 

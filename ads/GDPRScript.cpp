@@ -51,6 +51,7 @@ void GDPRScript::OnShowForm(services::AdError error) {
 void GDPRScript::Reflect(Reflector& r) {
     r.Field("_consentForm", _consentForm);
     r.Field("testDeviceHashedId", testDeviceHashedId);
+    r.Field("life", life);
     r.Operation("LoadConsentForm", this, &GDPRScript::LoadConsentForm);
 }
 

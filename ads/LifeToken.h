@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
 
 namespace sb {
 
@@ -24,6 +25,8 @@ public:
         };
     }
     void Revoke() { token.reset(); }
+    // Shown as an empty record: the token carries no state a reader needs.
+    void Reflect(Reflector& /*r*/) {}
 
 private:
     std::shared_ptr<char> token = std::make_shared<char>();

@@ -207,6 +207,8 @@ void MobAdsNetwork::Reflect(Reflector& r) {
     r.Field("successAction", successAction);
     r.Field("failAction", failAction);
     r.Field("handOffToMainMenu", handOffToMainMenu);
+    r.Field("life", life);
+    r.Field("listening", listening);
     r.Operation("InitializeAds", this, &MobAdsNetwork::InitializeAds);
     r.Operation("InitComplete", this, &MobAdsNetwork::InitComplete);
     r.Operation("RateUs", this, &MobAdsNetwork::RateUs);

@@ -204,6 +204,7 @@ void RewardedVideoScript::Reflect(Reflector& r) {
     r.Field("takeItemsToInventary", takeItemsToInventary);
     r.Field("gameController", gameController);
     r.Field("selectionScene", selectionScene);
+    r.Field("life", life);
     r.Operation("VideoAdForReward", this, &RewardedVideoScript::VideoAdForReward);
     r.Operation("YesPlayAd", this, &RewardedVideoScript::YesPlayAd);
     r.Operation("NoPressed", this, &RewardedVideoScript::NoPressed);
