@@ -174,6 +174,7 @@ public:
         std::function<void()> action;
     };
     std::vector<Timer> timers;
+    std::vector<const void*> forgottenNow;
 
     // The full-screen ad on screen.
     struct Showing {
@@ -209,7 +210,12 @@ public:
         });
         std::move(keep, timers.end(), std::back_inserter(due));
         timers.erase(keep, timers.end());
-        for (auto& t : due) t.action();
+        forgottenNow.clear();
+        for (auto& t : due) {
+            // A listener forgotten by an earlier result of this batch hears nothing more.
+            if (t.tag && std::find(forgottenNow.begin(), forgottenNow.end(), t.tag) != forgottenNow.end()) continue;
+            t.action();
+        }
         UpdateOverlayText();
     }
 
@@ -651,6 +657,7 @@ public:
 
     void FallbackForget(FallbackAdListener* listener) {
         std::erase_if(timers, [listener](const Timer& t) { return t.tag == listener; });
+        forgottenNow.push_back(listener);
         if (current && current->listener == listener) current->listener = nullptr;
     }
 };

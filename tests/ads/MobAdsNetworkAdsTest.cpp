@@ -88,6 +88,29 @@ TEST_F(Banners, TheLoadingSceneShowsB1AndTheCustomBannerThenB2) {
 
 class Interstitials : public AdsFixture {};
 
+TEST_F(Interstitials, TheLoadingSceneCountsDownWhenOnlineAndShowsNoPanelOffline) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        StartLoaded();
+        Run(online ? "net lan" : "net none");
+        Run("goto SelectionScene");
+        Frames(2);  // the loading scene has started
+        Wait(2);
+        EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], online);
+        if (online) {
+            EXPECT_EQ(Get("MobAdsNetwork.TimeCounter.text"), "Showing Ad After : 3");
+        }
+        Wait(3.9);
+        EXPECT_EQ(Showing(), "");
+        Wait(0.2);
+        EXPECT_EQ(Showing(), online ? "Interstitial" : "");
+        EXPECT_EQ(SceneName(), "SelectionScene");
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+    }
+}
+
 TEST_F(Interstitials, ThePanelCountsDownAndTheAdFollowsFourSecondsAfterTheRequest) {
     StartLoaded();
     Ads().ShowInterstitial("LoadingScene");
