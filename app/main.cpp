@@ -10,6 +10,7 @@
 
 #include "frontends/headless/Console.h"
 #include "platform/engine/Log.h"
+#include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 
 #ifdef SHUTTERBID_HAS_WINDOW
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         return true;
     };
     sb::Console console(engine, game, std::cout);
+    console.AddCommand("ads", sb::services::AdsSandboxCommand);
     if (!sb::StartGame(engine, options.start)) {
         std::cout << "error: unknown scene " << options.start << std::endl;
         return 1;

@@ -1,6 +1,8 @@
 #include "scenes/Game.h"
 
+#include "ads/LoadingShowingAd.h"
 #include "ads/MobAdsNetwork.h"
+#include "ads/RewardedVideoScript.h"
 #include "analytics/GameAnalytics.h"
 #include "analytics/RemoteAdSwitches.h"
 #include "core/BgSoundController.h"
@@ -52,6 +54,8 @@ void ResetGameStatics() {
     GameAnalytics::instance = nullptr;
     RemoteAdSwitches::instance = nullptr;
     MainMenu::ExitIsOk = false;
+    RewardedVideoScript::instance = nullptr;
+    LoadingShowingAd::instance = nullptr;
 }
 
 }  // namespace sb

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/AdManagerBuilder.h"
 
 namespace sb {
 namespace {
@@ -287,9 +288,9 @@ void BuildSurvivors(Engine& engine) {
     Scene& s = engine.Survivors();
     engine.BeginBuild();
     BuildMusic(s, engine.library);
-    s.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
+    AddAdManager(s, true);
     s.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>()->gameType = GameType::Game2D;
-    s.CreateRoot("RemoteAdSwitches")->AddComponent<RemoteAdSwitches>();
+    AddRemoteAdSwitches(s);
     engine.EndBuild();
 }
 

@@ -1,7 +1,5 @@
-#include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
-#include "analytics/RemoteAdSwitches.h"
-#include "menus/SplashHandOff.h"
+#include "scenes/AdManagerBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 
@@ -11,11 +9,11 @@ void BuildSplashScene(Scene& scene) {
     SceneKit kit(scene, "scenes/SplashScene.json");
     kit.BuildLayout();
     kit.AddMusic();
-    // The single instances start here and survive every later load.
-    scene.CreateRoot("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
+    // The single instances start here and survive every later load. The ad manager settles
+    // consent and hands the splash over to the main menu.
+    AddAdManager(scene, false);
     scene.CreateRoot("GameAnalytics")->AddComponent<GameAnalytics>()->gameType = GameType::Game2D;
-    scene.CreateRoot("RemoteAdSwitches")->AddComponent<RemoteAdSwitches>();
-    scene.CreateRoot("SplashHandOff")->AddComponent<SplashHandOff>();
+    AddRemoteAdSwitches(scene);
 }
 
 }  // namespace sb

@@ -241,6 +241,7 @@ TEST_F(RemoteAdSwitchesTest, OneInstanceSurvivesSceneLoadsAndASecondCopyGoes) {
     GameAnalytics* reporter = GameAnalytics::instance;
     ASSERT_NE(first, nullptr);
     ASSERT_NE(reporter, nullptr);
+    AnswerConsentForm();
     Wait(3);
     ASSERT_EQ(SceneName(), scenes::MainMenu);
     BuildSurvivors(*engine);  // second copies of every single instance

@@ -90,6 +90,7 @@ TEST_F(SoundServiceTest, OneMusicObjectSurvivesSceneLoadsWithoutRestarting) {
     ASSERT_TRUE(music->isPlaying());
     const unsigned serial = music->playSerial;
 
+    AnswerConsentForm();
     Wait(2.2);  // the splash hands over to the main menu
     EXPECT_EQ(SceneName(), "MainMenu");
     GoToScene("PawnShop");

@@ -16,10 +16,12 @@ namespace {
 class NewPlayerFlowTest : public GameFixture {
 protected:
     Json Answer(const std::string& line) { return Json::parse(Run(line)); }
-    // From the first frame of the splash to the main menu, with the welcome not yet typed.
+    // From the first frame of the splash, through the consent form, to the main menu, with the
+    // welcome not yet typed.
     void ToMainMenu() {
         Start("");
         EXPECT_EQ(Answer("scene"), scenes::SplashScene);
+        AnswerConsentForm();
         Run("wait 1.9");
         EXPECT_EQ(Answer("scene"), scenes::SplashScene);
         Run("wait 0.2");

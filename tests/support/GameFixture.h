@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 
 namespace sb::test {
@@ -47,12 +48,29 @@ protected:
             return true;
         };
         console = std::make_unique<Console>(*engine, game, output);
+        // Tests do not depend on the machine's network: a local network unless a test says.
+        engine->device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        console->AddCommand("ads", services::AdsSandboxCommand);
         return *engine;
     }
     // Starts at a scene as `--start SCENE` does (empty: the splash, as a player's run starts).
     void Start(const std::string& scene, uint64_t seed = 1) {
         if (!engine) MakeEngine(seed);
         ASSERT_TRUE(StartGame(*engine, scene)) << scene;
+    }
+
+    // A new player's first run: the ad sandbox asks for consent on the splash (a fresh data
+    // folder, a reachable network); answering it starts the two-second hand-off to the menu.
+    void AnswerConsentForm() {
+        for (int frame = 0; frame < 600; ++frame) {
+            Json form;
+            std::string error;
+            if (Inspect(*engine, "AdsSandbox.consentForm", form, error) && form.is_object() &&
+                form.value("active", false))
+                break;
+            Frames(1);
+        }
+        ASSERT_TRUE(Press("AdsSandbox.Consent"));
     }
 
     void Frames(long n) { console->StepFrames(n); }

@@ -1,0 +1,390 @@
+// The full-screen formats: the interstitial with its count-down panel and the fallback network's
+// interstitial placement, the app-open ad on a return to the foreground, and the rewarded ad, the
+// rewarded interstitial and the fallback rewarded placement, tried in that order.
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "ads/MobAdsNetwork.h"
+#include "analytics/GameAnalytics.h"
+#include "analytics/RemoteAdSwitches.h"
+#include "core/SceneNames.h"
+#include "menus/LoadingScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/services/AdServices.h"
+#include "platform/ui/Text.h"
+
+namespace sb {
+namespace {
+template <class Ad>
+void DestroyHandle(AdHandle<Ad>& handle) {
+    if (!handle) return;
+    handle->Destroy();
+    handle.ad.reset();
+}
+
+std::string Why(const services::AdError& error) { return error ? *error : std::string("no ad"); }
+}  // namespace
+
+void MobAdsNetwork::SetAdPanal(bool shown) {
+    if (AdPanal) AdPanal->SetActive(shown);
+}
+
+// ---- interstitial -----------------------------------------------------------------------------
+
+void MobAdsNetwork::RequestInterstitial1() {
+    DestroyHandle(interstitial1);
+    services::PrimaryAds().LoadInterstitial(
+        Admob_Interstitial1, CreateAdRequest(),
+        life.Guard("Interstitial load", [this](std::shared_ptr<services::InterstitialAd> ad, services::AdError error) {
+            if (ad && !error) {
+                // Two loads in flight may both answer: the older ad is released properly.
+                DestroyHandle(interstitial1);
+                interstitial1.ad = ad;
+                isAdLoad = true;
+                RegisterInterstitialHandlers(*ad);
+                return;
+            }
+            isAdRunning = false;
+            Log::Error("Interstitial ad failed to load: " + Why(error));
+            isAdLoad = false;
+        }));
+}
+
+void MobAdsNetwork::RegisterInterstitialHandlers(services::InterstitialAd& ad) {
+    ad.OnAdPaid = life.Guard("Interstitial paid", [](int64_t value, const std::string& currency) {
+        Log::Info(fmt::format("Interstitial ad paid {0} {1}", value, currency));
+    });
+    ad.OnAdImpressionRecorded = life.Guard("Interstitial impression", [] { Log::Info("Interstitial ad recorded an impression"); });
+    ad.OnAdClicked = life.Guard("Interstitial click", [] { Log::Info("Interstitial ad was clicked"); });
+    ad.OnAdFullScreenContentOpened = life.Guard("Interstitial opened", [] { Log::Info("Interstitial ad full screen content opened"); });
+    ad.OnAdFullScreenContentFailed = life.Guard("Interstitial failure", [](const std::string& error) {
+        Log::Error("Interstitial ad failed to open full screen content: " + error);
+    });
+    ad.OnAdFullScreenContentClosed = life.Guard("Interstitial closed", [this] {
+        Log::Info("Interstitial ad full screen content closed");
+        RequestInterstitial1();
+        SetAdPanal(false);
+        isAdLoad = false;
+        isAdRunning = false;
+        isAdClosed = true;
+        SendAdEvent("Interstitial", interstitialAdLocation, "0", "Admob");
+    });
+}
+
+void MobAdsNetwork::LoadFallbackInterstitial() {
+    listening = true;
+    services::FallbackAds().Load(InterstitialPlacementId, this);
+}
+
+void MobAdsNetwork::ShowInterstitial(std::string adLocation) {
+    interstitialAdLocation = adLocation;
+    auto* switches = RemoteAdSwitches::instance;
+    const bool online = Engine::Get().device.internetReachability() != NetworkReachability::NotReachable;
+    if (switches && switches->ReturnInterstitialState() && online) {
+        if ((interstitial1 && interstitial1->CanShowAd()) || FallbackReady()) {
+            counter = 3;
+            isAdLoad = true;
+        }
+    } else {
+        isAdLoad = false;
+    }
+    if (LoadingScene::PreviousSceneName != scenes::MainMenu) {
+        if (isAdLoad) {
+            SetAdPanal(true);
+            StartCoroutine(DelayFOrAd());
+        } else {
+            SetAdPanal(false);
+        }
+    } else {
+        SetAdPanal(false);
+        isAdLoad = false;
+    }
+}
+
+Routine MobAdsNetwork::DelayFOrAd() {
+    while (counter >= 0) {
+        if (TimeCounter) TimeCounter->text = fmt::format("Showing Ad After : {0}", counter);
+        --counter;
+        co_await WaitForSeconds{1.f};
+    }
+    try {
+        if (interstitial1 && interstitial1->CanShowAd()) {
+            // The panel stays until the ad's close handler hides it.
+            interstitial1->Show();
+        } else if (FallbackReady()) {
+            isAdClosed = true;
+            listening = true;
+            services::FallbackAds().Show(InterstitialPlacementId, this);
+            RequestInterstitial1();
+        } else {
+            SetAdPanal(false);
+            isAdLoad = false;
+            LoadFallbackInterstitial();
+            RequestInterstitial1();
+        }
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Showing the interstitial: ") + e.what());
+    }
+}
+
+// ---- app-open ---------------------------------------------------------------------------------
+
+void MobAdsNetwork::LoadAppOpenAd() {
+    DestroyHandle(appOpenAd);
+    services::PrimaryAds().LoadAppOpen(
+        AdmobAppOpen, services::AdRequest{},
+        life.Guard("App open load", [this](std::shared_ptr<services::AppOpenAd> ad, services::AdError error) {
+            if (!ad || error) {
+                Log::Error("App open ad failed to load: " + Why(error));
+                return;
+            }
+            Log::Info("App open ad loaded");
+            DestroyHandle(appOpenAd);
+            appOpenAd.ad = ad;
+            RegisterAppOpenHandlers(*ad);
+        }));
+}
+
+void MobAdsNetwork::RegisterAppOpenHandlers(services::AppOpenAd& ad) {
+    ad.OnAdPaid = life.Guard("App open paid", [](int64_t value, const std::string& currency) {
+        Log::Info(fmt::format("App open ad paid {0} {1}", value, currency));
+    });
+    ad.OnAdImpressionRecorded = life.Guard("App open impression", [] { Log::Info("App open ad recorded an impression"); });
+    ad.OnAdClicked = life.Guard("App open click", [] { Log::Info("App open ad was clicked"); });
+    ad.OnAdFullScreenContentFailed = life.Guard("App open failure", [](const std::string& error) {
+        Log::Error("App open ad failed to open full screen content: " + error);
+    });
+    ad.OnAdFullScreenContentOpened = life.Guard("App open opened", [this] {
+        Log::Info("App open ad full screen content opened");
+        isAppOpenRunning = true;
+    });
+    ad.OnAdFullScreenContentClosed = life.Guard("App open closed", [this] {
+        Log::Info("App open ad full screen content closed");
+        isAppOpenRunning = false;
+        LoadAppOpenAd();
+        if (auto* analytics = GameAnalytics::instance) analytics->AdmobOpenAppShown();
+    });
+}
+
+void MobAdsNetwork::ShowAppOpenAd() {
+    auto* switches = RemoteAdSwitches::instance;
+    if (!switches || !switches->ReturnAppOpenState()) return;
+    if (appOpenAd && appOpenAd->CanShowAd()) appOpenAd->Show();
+    else LoadAppOpenAd();
+}
+
+void MobAdsNetwork::OnApplicationPause(bool paused) {
+    if (paused) return;
+    if (!AppOpenRequiredOnPauseApp || isAdRunning) return;
+    if (isAdClosed) {
+        isAdClosed = false;
+        return;
+    }
+    if (!isAppOpenRunning) ShowAppOpenAd();
+}
+
+// ---- rewarded ---------------------------------------------------------------------------------
+
+void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    DestroyHandle(rewardedAd);
+    services::PrimaryAds().LoadRewarded(
+        Admob_Rewarded, CreateAdRequest(),
+        life.Guard("Rewarded load", [this](std::shared_ptr<services::RewardedAd> ad, services::AdError error) {
+            if (ad && !error) {
+                DestroyHandle(rewardedAd);
+                rewardedAd.ad = ad;
+                isRewardedAdLoaded = true;
+                RegisterRewardedHandlers(*ad);
+                return;
+            }
+            Log::Error("Rewarded ad failed to load: " + Why(error));
+            isRewardedAdLoaded = false;
+            isAdRunning = false;
+        }));
+}
+
+void MobAdsNetwork::CreateAndLoadRewardedInterstitialAd() {
+    DestroyHandle(rewardedInterstitialAd);
+    services::PrimaryAds().LoadRewardedInterstitial(
+        Admob_RewardedInterstitial, CreateAdRequest(),
+        life.Guard("Rewarded interstitial load",
+                   [this](std::shared_ptr<services::RewardedInterstitialAd> ad, services::AdError error) {
+                       if (ad && !error) {
+                           DestroyHandle(rewardedInterstitialAd);
+                           rewardedInterstitialAd.ad = ad;
+                           isRewardedInterstitialAdLoaded = true;
+                           RegisterRewardedInterstitialHandlers(*ad);
+                           return;
+                       }
+                       Log::Error("Rewarded interstitial ad failed to load: " + Why(error));
+                       isRewardedInterstitialAdLoaded = false;
+                   }));
+}
+
+void MobAdsNetwork::RegisterRewardedHandlers(services::RewardedAd& ad) {
+    ad.OnAdPaid = life.Guard("Rewarded paid", [](int64_t value, const std::string& currency) {
+        Log::Info(fmt::format("Rewarded ad paid {0} {1}", value, currency));
+    });
+    ad.OnAdImpressionRecorded = life.Guard("Rewarded impression", [] { Log::Info("Rewarded ad recorded an impression"); });
+    ad.OnAdClicked = life.Guard("Rewarded click", [] { Log::Info("Rewarded ad was clicked"); });
+    ad.OnAdFullScreenContentOpened = life.Guard("Rewarded opened", [] { Log::Info("Rewarded ad full screen content opened"); });
+    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded failure", [](const std::string& error) {
+        Log::Error("Rewarded ad failed to open full screen content: " + error);
+    });
+    ad.OnAdFullScreenContentClosed = life.Guard("Rewarded closed", [this] {
+        Log::Info("Rewarded ad full screen content closed");
+        CreateAndLoadRewardedAd();
+        isAdRunning = false;
+        isAdClosed = true;
+        SendAdEvent("Reward", rewardedAdLocation, "Rewarded", "Admob");
+    });
+}
+
+void MobAdsNetwork::RegisterRewardedInterstitialHandlers(services::RewardedInterstitialAd& ad) {
+    ad.OnAdPaid = life.Guard("Rewarded interstitial paid", [](int64_t value, const std::string& currency) {
+        Log::Info(fmt::format("Rewarded interstitial ad paid {0} {1}", value, currency));
+    });
+    ad.OnAdImpressionRecorded =
+        life.Guard("Rewarded interstitial impression", [] { Log::Info("Rewarded interstitial ad recorded an impression"); });
+    ad.OnAdClicked = life.Guard("Rewarded interstitial click", [] { Log::Info("Rewarded interstitial ad was clicked"); });
+    ad.OnAdFullScreenContentOpened =
+        life.Guard("Rewarded interstitial opened", [] { Log::Info("Rewarded interstitial ad full screen content opened"); });
+    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded interstitial failure", [](const std::string& error) {
+        Log::Error("Rewarded interstitial ad failed to open full screen content: " + error);
+    });
+    ad.OnAdFullScreenContentClosed = life.Guard("Rewarded interstitial closed", [this] {
+        Log::Info("Rewarded interstitial ad full screen content closed");
+        CreateAndLoadRewardedInterstitialAd();
+        SendAdEvent("Reward", rewardedAdLocation, "RewardedInterstitial", "Admob");
+    });
+}
+
+void MobAdsNetwork::LoadFallbackRewarded() {
+    listening = true;
+    services::FallbackAds().Load(RewardedPlacementId, this);
+}
+
+void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail, std::string adLocation) {
+    rewardedAdLocation = adLocation;
+    successAction = Success;
+    failAction = Fail;
+    try {
+        if (isRewardedAdLoaded) {
+            if (rewardedAd && rewardedAd->CanShowAd()) {
+                rewardedAd->Show(life.Guard("Reward", [this](const services::Reward&) { successAction.Run("reward"); }));
+                return;
+            }
+            if (RewardedInterstitialUsed) {
+                ShowRewardedInterstitialAd(successAction.fn, failAction.fn, rewardedAdLocation);
+                return;
+            }
+        } else if (RewardedInterstitialUsed) {
+            ShowRewardedInterstitialAd(Success, Fail, adLocation);
+            return;
+        }
+        if (FallbackReady()) {
+            isAdClosed = true;
+            listening = true;
+            services::FallbackAds().Show(RewardedPlacementId, this);
+            return;
+        }
+        failAction.Run("no rewarded ad");
+        CreateAndLoadRewardedAd();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Showing a rewarded ad: ") + e.what());
+    }
+}
+
+void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, std::function<void()> Fail,
+                                               std::string adLocation) {
+    rewardedAdLocation = adLocation;
+    successAction = Success;
+    failAction = Fail;
+    try {
+        if (isRewardedInterstitialAdLoaded && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) {
+            rewardedInterstitialAd->Show(
+                life.Guard("Reward", [this](const services::Reward&) { successAction.Run("reward"); }));
+            return;
+        }
+        if (FallbackReady()) {
+            isAdClosed = true;
+            listening = true;
+            services::FallbackAds().Show(RewardedPlacementId, this);
+            return;
+        }
+        failAction.Run("no rewarded interstitial");
+        CreateAndLoadRewardedInterstitialAd();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Showing a rewarded interstitial ad: ") + e.what());
+    }
+}
+
+// ---- the fallback network's results -------------------------------------------------------------
+
+void MobAdsNetwork::OnInitializationComplete() {
+    Log::Info("Fallback ad network initialised");
+    LoadFallbackInterstitial();
+    LoadFallbackRewarded();
+}
+
+void MobAdsNetwork::OnInitializationFailed(const std::string& error, const std::string& message) {
+    Log::Error("Fallback ad network failed to initialise: " + error + " - " + message);
+}
+
+void MobAdsNetwork::OnAdLoaded(const std::string& placementId) { Log::Info("Fallback ad loaded: " + placementId); }
+
+void MobAdsNetwork::OnFailedToLoad(const std::string& placementId, const std::string& error, const std::string& message) {
+    Log::Error("Fallback ad " + placementId + " failed to load: " + error + " - " + message);
+    SetAdPanal(false);
+    isAdLoad = false;
+}
+
+void MobAdsNetwork::OnShowStart(const std::string& placementId) {
+    Log::Info("Fallback ad show started: " + placementId);
+    if (placementId == InterstitialPlacementId || placementId == RewardedPlacementId) isAdRunning = true;
+}
+
+void MobAdsNetwork::OnShowClick(const std::string& placementId) { Log::Info("Fallback ad clicked: " + placementId); }
+
+void MobAdsNetwork::OnShowComplete(const std::string& placementId, services::ShowCompletionState state) {
+    Log::Info("Fallback ad show complete: " + placementId + " (" + services::ToString(state) + ")");
+    if (placementId == InterstitialPlacementId) {
+        RequestInterstitial1();
+        LoadFallbackInterstitial();
+        SetAdPanal(false);
+        isAdLoad = false;
+        SendAdEvent("Interstitial", interstitialAdLocation, "0", services::kFallbackProvider);
+    }
+    if (placementId == RewardedPlacementId) {
+        // Any completion pays, a skipped video included.
+        successAction.Run("fallback reward");
+        CreateAndLoadRewardedAd();
+        CreateAndLoadRewardedInterstitialAd();
+        LoadFallbackRewarded();
+        SendAdEvent("Reward", rewardedAdLocation, "0", services::kFallbackProvider);
+    }
+    isAdRunning = false;
+    isAdClosed = true;
+}
+
+void MobAdsNetwork::OnShowFailure(const std::string& placementId, const std::string& error, const std::string& message) {
+    Log::Error("Fallback ad " + placementId + " failed to show: " + error + " - " + message);
+    if (placementId == InterstitialPlacementId) {
+        isAdRunning = false;
+        SetAdPanal(false);
+        isAdLoad = false;
+        RequestInterstitial1();
+        LoadFallbackInterstitial();
+    }
+    if (placementId == RewardedPlacementId) {
+        isAdRunning = false;
+        failAction.Run("fallback failure");
+        CreateAndLoadRewardedAd();
+        CreateAndLoadRewardedInterstitialAd();
+        LoadFallbackRewarded();
+    }
+}
+
+}  // namespace sb
