@@ -7,6 +7,7 @@ namespace sb {
 SceneBuild SceneBuilderFor(const std::string& name) {
     if (name == scenes::SplashScene) return BuildSplashScene;
     if (name == scenes::LoadingScene) return BuildLoadingScene;
+    if (name.starts_with("GamePlay")) return BuildAuctionScene;
     return [](Scene&) {};
 }
 

@@ -8,6 +8,7 @@ namespace sb {
 
 void BuildSplashScene(Scene& scene);
 void BuildLoadingScene(Scene& scene);
+void BuildAuctionScene(Scene& scene);  // every "GamePlay{n}"
 
 // The builder registered for a scene name; scenes not built yet are empty.
 SceneBuild SceneBuilderFor(const std::string& name);
