@@ -25,6 +25,9 @@ constexpr Vec3 kPointerOnInventory{-2.76f, 0.32f, 0};
 Routine GameController::TypeHint(float initialDelay, GameObject* popup, Text* label, std::string text,
                                  const AudioClip* voice, const char* fixedText, GameObject* ok) {
     co_await WaitForSeconds{initialDelay};
+    // A hint shown again (hint 4 after every refused bid) types from an empty label, and its OK
+    // button waits for the end of the typing as it did the first time.
+    SetActive(ok, false);
     SetActive(popup, true);
     SetText(label, "");
     if (auto* s = SoundManager::instance) {

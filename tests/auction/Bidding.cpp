@@ -166,6 +166,19 @@ TEST_F(Bidding, RefusedBidChangesNothingAndWaitsForThePlayer) {
     ASSERT_TRUE(Press("GameController.OkBtn4Press"));
     Frames(1);
     EXPECT_FALSE(Active("GameController.Hint4Character"));
+
+    // Refused again (the reward offers show the bid button again after a video): hint 4 types
+    // afresh from an empty label, its OK button hidden until the end.
+    gc().bidButton->gameObject()->SetActive(true);
+    gc().bidButton->interactable = true;
+    ASSERT_TRUE(Press("GameController.BidBtnPress"));
+    Wait(0.225);  // three characters typed: at 0.1, 0.15 and 0.2 s
+    EXPECT_EQ(Text("GameController.hint4Text"), "No ");
+    EXPECT_FALSE(Active("GameController.Ok4Btn"));
+    Wait(0.5);
+    EXPECT_EQ(Text("GameController.hint4Text"), GameController::kHint4Text);
+    EXPECT_TRUE(Active("GameController.Ok4Btn"));
+    ASSERT_TRUE(Press("GameController.OkBtn4Press"));
     ASSERT_TRUE(Press("GameController.BidPassButton"));
     Frames(1);
     EXPECT_EQ(SceneName(), "LoadingScene");
