@@ -28,10 +28,9 @@ const AudioClip* At(const std::vector<const AudioClip*>& clips, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < clips.size() ? clips[static_cast<size_t>(i)] : nullptr;
 }
 bool IsFemale(const Text* label) { return label && label->gameObject()->name == kFemaleLabel; }
-}  // namespace
 
 // Takes `amount` out of every customer's list: an amount is taken once, by anybody.
-static void RemoveFromEveryList(const std::vector<GameObject*>& popups, int32_t amount) {
+void RemoveFromEveryList(const std::vector<GameObject*>& popups, int32_t amount) {
     for (GameObject* p : popups) {
         auto* c = p ? p->GetComponent<sb::CustomerBidPopup>() : nullptr;
         if (!c || c->CustomerPrice.empty()) continue;
@@ -39,6 +38,8 @@ static void RemoveFromEveryList(const std::vector<GameObject*>& popups, int32_t 
         if (auto it = std::find(list.begin(), list.end(), amount); it != list.end()) list.erase(it);
     }
 }
+}  // namespace
+
 
 Routine GameController::UpdateCustomerBid() {
     co_await WaitForSeconds{1.f};
