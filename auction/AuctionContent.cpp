@@ -50,8 +50,10 @@ public:
             return;
         }
         for (size_t i = 0; i < v->size(); ++i) {
-            if (!(*v)[i].is_string()) Error(std::string(name) + "[" + std::to_string(i) + "]", "must be a text");
-            else out.push_back((*v)[i].get<std::string>());
+            if (!(*v)[i].is_string())
+                Error(std::string(name) + "[" + std::to_string(i) + "]", "must be a text");
+            else
+                out.push_back((*v)[i].get<std::string>());
         }
     }
 
@@ -97,7 +99,8 @@ bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Auctio
                 const std::string field = "BidingAmount[" + std::to_string(i) + "]";
                 int32_t amount = 0;
                 if (!r.Int((*ladder)[i], field, amount)) continue;
-                if (amount <= 0) r.Error(field, "must be a positive amount");
+                if (amount <= 0)
+                    r.Error(field, "must be a positive amount");
                 else if (!out.BidingAmount.empty() && amount <= out.BidingAmount.back())
                     r.Error(field, "must be greater than the amount before it (the ladder rises)");
                 out.BidingAmount.push_back(amount);
@@ -107,7 +110,8 @@ bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Auctio
 
     if (const Json* lot = r.Find(auction, "lot", "lot")) {
         if (!lot->is_array() || lot->empty()) {
-            r.Error("lot", "must be a non-empty array of items (the first auction's tutorial waits for a price search)");
+            r.Error("lot",
+                    "must be a non-empty array of items (the first auction's tutorial waits for a price search)");
         } else {
             for (size_t i = 0; i < lot->size(); ++i) {
                 const std::string field = "lot[" + std::to_string(i) + "]";
@@ -160,7 +164,8 @@ bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Auctio
                 c.female = e.value("female", false);
                 if (c.female != (i == kFemaleCustomer))
                     r.Error(field + ".female",
-                            "must be true for the second customer only (her label BidAmount1 speaks with the female voices)");
+                            "must be true for the second customer only (her label BidAmount1 speaks with the female "
+                            "voices)");
                 r.Position(e, "from", field + ".from", c.from);
                 r.Position(e, "to", field + ".to", c.to);
                 r.String(e, "trigger", field + ".trigger", c.trigger);
@@ -172,9 +177,11 @@ bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Auctio
                             const std::string pf = field + ".CustomerPrice[" + std::to_string(k) + "]";
                             int32_t amount = 0;
                             if (!r.Int((*prices)[k], pf, amount)) continue;
-                            if (std::find(out.BidingAmount.begin(), out.BidingAmount.end(), amount) == out.BidingAmount.end())
+                            if (std::find(out.BidingAmount.begin(), out.BidingAmount.end(), amount) ==
+                                out.BidingAmount.end())
                                 r.Error(pf, std::to_string(amount) + " is not an amount of BidingAmount");
-                            else if (std::find(c.CustomerPrice.begin(), c.CustomerPrice.end(), amount) != c.CustomerPrice.end())
+                            else if (std::find(c.CustomerPrice.begin(), c.CustomerPrice.end(), amount) !=
+                                     c.CustomerPrice.end())
                                 r.Error(pf, std::to_string(amount) + " is listed twice");
                             c.CustomerPrice.push_back(amount);
                         }

@@ -14,11 +14,11 @@
 namespace sb {
 
 struct AuctionLotItem {
-    std::string id;     // decimal picture id of the item catalogue ("Level1/<id>")
-    std::string name;   // from the catalogue
-    int32_t value = 0;  // dollars, from the catalogue
+    std::string id;                  // decimal picture id of the item catalogue ("Level1/<id>")
+    std::string name;                // from the catalogue
+    int32_t value = 0;               // dollars, from the catalogue
     float rect[4] = {0, 0, 96, 96};  // x, y, w, h inside the storage unit's lot
-    Vec3 search;        // world position of the search animation, canvas pixels
+    Vec3 search;                     // world position of the search animation, canvas pixels
 };
 
 struct AuctionCustomer {

@@ -19,7 +19,8 @@ namespace sb {
 using namespace auction;
 
 void GameController::Start() {
-    if (auto* a = GameAnalytics::instance) a->LevelStarted("Auction_" + std::to_string(GameManager::Instance().LevelNumber));
+    if (auto* a = GameAnalytics::instance)
+        a->LevelStarted("Auction_" + std::to_string(GameManager::Instance().LevelNumber));
     if (auto* ads = MobAdsNetwork::instance) {
         ads->ShowBanner();
         ads->ShowBannerB2();
@@ -47,8 +48,10 @@ void GameController::Start() {
     Counter = 5;
     SetActive(SkipBtn, false);
 
-    if (Prefs::GetInt(keys::TutorialIndication) != 0) StartCoroutine(TimerCounterDecrease(3.f));
-    else StartCoroutine(ShowHintPopup());
+    if (Prefs::GetInt(keys::TutorialIndication) != 0)
+        StartCoroutine(TimerCounterDecrease(3.f));
+    else
+        StartCoroutine(ShowHintPopup());
 }
 
 void GameController::Update() {

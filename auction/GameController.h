@@ -39,31 +39,31 @@ public:
     std::string Character4Text;
     GameObject* Ok4Btn = nullptr;
     GameObject* BidUiPanal = nullptr;
-    std::vector<GameObject*> bidItems;        // each with a Button and an ItemCost
-    std::vector<GameObject*> BidItemPopups;   // parallel to bidItems; clip "ItemPricePopupAnim"
-    std::vector<Text*> bidItemsPrices;        // parallel to bidItems
+    std::vector<GameObject*> bidItems;          // each with a Button and an ItemCost
+    std::vector<GameObject*> BidItemPopups;     // parallel to bidItems; clip "ItemPricePopupAnim"
+    std::vector<Text*> bidItemsPrices;          // parallel to bidItems
     GameObject* SearchingObjectAnim = nullptr;  // clip "SearchingAnimation"
-    std::vector<Vec3> SearchBar;              // parallel to bidItems; world positions
+    std::vector<Vec3> SearchBar;                // parallel to bidItems; world positions
     int32_t Counter = 0;
     Text* StartTimerCounter = nullptr;
-    GameObject* StartTimerPopup = nullptr;    // clip "RightPopupCounterAnim"
+    GameObject* StartTimerPopup = nullptr;  // clip "RightPopupCounterAnim"
     bool BiddingStart = false;
-    GameObject* BigCostPopup = nullptr;       // clip "SideBidingPopupAnim"
+    GameObject* BigCostPopup = nullptr;  // clip "SideBidingPopupAnim"
     GameObject* SmallCostPopup = nullptr;
     Text* SideBidingBigPopupText = nullptr;
     Text* sideBidingSmallPopupText = nullptr;
     std::vector<std::string> SideBiddingPopupTextRendomChange;
-    std::vector<int32_t> BidingAmount;        // the ladder, asked in this order
+    std::vector<int32_t> BidingAmount;          // the ladder, asked in this order
     std::vector<GameObject*> CustomerBidPopup;  // each with a CustomerBidPopup component
-    std::vector<Text*> CustomerBidAmount;     // parallel; "BidAmount1" is the female customer's
+    std::vector<Text*> CustomerBidAmount;       // parallel; "BidAmount1" is the female customer's
     int32_t RandomCustomerBidShow = 0;
     std::vector<std::string> customerPopupText;  // entry i matches the bidding voice clip i
     float TimerForRepeatBid = 0;
     bool ResetTimer = false;
     std::vector<std::string> EmpryBalanceText;
     int32_t EmptyTextNumber = 0;
-    int32_t BidAmountIncrease = 0;            // index of the amount being asked
-    Button* bidButton = nullptr;              // clips "BidBtnAnim", "BidBtnIdelAnim"
+    int32_t BidAmountIncrease = 0;  // index of the amount being asked
+    Button* bidButton = nullptr;    // clips "BidBtnAnim", "BidBtnIdelAnim"
     Button* passButton = nullptr;
     GameObject* MyBidPopup = nullptr;
     Text* MyBidAmount = nullptr;

@@ -40,7 +40,6 @@ void RemoveFromEveryList(const std::vector<GameObject*>& popups, int32_t amount)
 }
 }  // namespace
 
-
 Routine GameController::UpdateCustomerBid() {
     co_await WaitForSeconds{1.f};
     RandomCustomerBidShow = Random::Range(0, static_cast<int32_t>(CustomerBidPopup.size()));
@@ -70,16 +69,21 @@ Routine GameController::UpdateCustomerBid() {
     if (noMoney()) {
         SetText(label, emptyText());
         if (sound) {
-            if (IsFemale(label)) sound->PlayFemaleAmountAvailableEffect(AnyOf(sound->FamaleVoicesAmountNotAvailable));
-            else sound->PlayMaleVoiceAmountAvailableEffect(AnyOf(sound->MaleVoicesAmountNotAvailable), 1);
+            if (IsFemale(label))
+                sound->PlayFemaleAmountAvailableEffect(AnyOf(sound->FamaleVoicesAmountNotAvailable));
+            else
+                sound->PlayMaleVoiceAmountAvailableEffect(AnyOf(sound->MaleVoicesAmountNotAvailable), 1);
         }
         co_await WaitForSeconds{1.f};
     } else {
         const int32_t a = Random::Range(0, static_cast<int32_t>(customerPopupText.size()));
-        SetText(label, static_cast<size_t>(a) < customerPopupText.size() ? customerPopupText[static_cast<size_t>(a)] : "");
+        SetText(label,
+                static_cast<size_t>(a) < customerPopupText.size() ? customerPopupText[static_cast<size_t>(a)] : "");
         if (sound) {
-            if (IsFemale(label)) sound->PlayFemaleAmountAvailableEffect(At(sound->FamaleVoicesAmountAvailable, a));
-            else sound->PlayMaleVoiceAmountAvailableEffect(At(sound->MaleVoicesAmountAvailable, a), 1);
+            if (IsFemale(label))
+                sound->PlayFemaleAmountAvailableEffect(At(sound->FamaleVoicesAmountAvailable, a));
+            else
+                sound->PlayMaleVoiceAmountAvailableEffect(At(sound->MaleVoicesAmountAvailable, a), 1);
         }
         BidButtonIdle();
         co_await WaitForSeconds{0.5f};
@@ -89,7 +93,8 @@ Routine GameController::UpdateCustomerBid() {
     if (!AskedAmount(asked)) co_return;
     if (noMoney()) {
         SetText(label, emptyText());
-    } else if (std::find(popup->CustomerPrice.begin(), popup->CustomerPrice.end(), asked) != popup->CustomerPrice.end()) {
+    } else if (std::find(popup->CustomerPrice.begin(), popup->CustomerPrice.end(), asked) !=
+               popup->CustomerPrice.end()) {
         BidButtonIdle();
         SetText(label, money::Format(asked));
         RemoveFromEveryList(CustomerBidPopup, asked);
@@ -156,7 +161,8 @@ Routine GameController::BitBtnPressWorking() {
     if (BidAmountIncrease >= LadderLength()) co_return;
     co_await WaitForSeconds{0.f};
     const int32_t a = Random::Range(0, static_cast<int32_t>(customerPopupText.size()));
-    SetText(MyBidAmount, static_cast<size_t>(a) < customerPopupText.size() ? customerPopupText[static_cast<size_t>(a)] : "");
+    SetText(MyBidAmount,
+            static_cast<size_t>(a) < customerPopupText.size() ? customerPopupText[static_cast<size_t>(a)] : "");
     if (auto* s = SoundManager::instance) s->PlayMaleVoiceAmountAvailableEffect(At(s->MaleVoicesAmountAvailable, a), 0);
     co_await WaitForSeconds{0.5f};
     int32_t asked = 0;

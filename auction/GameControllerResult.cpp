@@ -58,8 +58,10 @@ Routine GameController::FinalTextShow() {
     SetText(PaidValue, money::Format(LastBidNumber));
     Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), LastBidNumber));
     ShowWallet();
-    if (Prefs::GetInt(keys::TutorialIndication) != 0) SetActive(CollectAllItemsBtn, true);
-    else StartCoroutine(ShowHint3Popup());
+    if (Prefs::GetInt(keys::TutorialIndication) != 0)
+        SetActive(CollectAllItemsBtn, true);
+    else
+        StartCoroutine(ShowHint3Popup());
 }
 
 void GameController::CollectAllItemBtnPress() {

@@ -27,7 +27,8 @@ protected:
         SetPref(keys::GameFirstTimePlay, 1);
         SetPref(keys::TutorialIndication, tutorial);
         auto shared = std::make_shared<Json>(content);
-        engine->RegisterScene(kScene, [shared](Scene& s) { BuildAuctionSceneFrom(s, shared.get(), "test/TestAuction.json"); });
+        engine->RegisterScene(kScene,
+                              [shared](Scene& s) { BuildAuctionSceneFrom(s, shared.get(), "test/TestAuction.json"); });
         Start(kScene, seed);
     }
 
@@ -49,10 +50,12 @@ protected:
     }
     // Presses the bid button whenever a player could, until the bidding is decided.
     void BidAtEveryChance(double seconds) {
-        WaitUntil([&] {
-            Press("GameController.BidBtnPress");
-            return Decided();
-        }, seconds);
+        WaitUntil(
+            [&] {
+                Press("GameController.BidBtnPress");
+                return Decided();
+            },
+            seconds);
     }
     bool Won() { return !gc().passButton->gameObject()->activeSelf(); }
     bool Lost() { return gc().SideBidingBigPopupText->text == "Bidding has Ended!"; }

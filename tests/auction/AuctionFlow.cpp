@@ -139,11 +139,13 @@ TEST_P(SaleAndCount, PaysTheLastBidOnceAndCountsTheLotItemByItem) {
     }
     const long start = static_cast<long>(engine->frameCount);
     std::vector<std::string> counted;
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string unit = gc().UnitValue->text;
-        if (counted.empty() || counted.back() != unit) counted.push_back(unit);
-        return !gc().ScoreValue->text.empty();
-    }, 10));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string unit = gc().UnitValue->text;
+            if (counted.empty() || counted.back() != unit) counted.push_back(unit);
+            return !gc().ScoreValue->text.empty();
+        },
+        10));
     const double took = static_cast<double>(static_cast<long>(engine->frameCount) - start) / 60.0;
     EXPECT_GE(took, 3 * GetParam().perItem - 0.02);
     EXPECT_LE(took, 3 * GetParam().perItem + 3 * 2.0 / 60.0);
@@ -163,8 +165,7 @@ TEST_P(SaleAndCount, PaysTheLastBidOnceAndCountsTheLotItemByItem) {
     EXPECT_EQ(Pref(keys::TotalAmount), 900);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, SaleAndCount,
-                         ::testing::Values(CountCase{false, 1.01}, CountCase{true, 1.01 / 5}),
+INSTANTIATE_TEST_SUITE_P(Speeds, SaleAndCount, ::testing::Values(CountCase{false, 1.01}, CountCase{true, 1.01 / 5}),
                          [](const auto& info) { return info.param.skip ? "Skipped" : "NormalSpeed"; });
 
 TEST_F(AuctionFlow, FirstAuctionTutorialGuidesFromSearchToInventory) {

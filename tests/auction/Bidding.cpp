@@ -20,10 +20,11 @@ struct BidCase {
     Player player;
     int32_t money;
     bool won;
-    int32_t paid;          // LastBidNumber at the end
-    int32_t finalIndex;    // BidAmountIncrease at the end
+    int32_t paid;        // LastBidNumber at the end
+    int32_t finalIndex;  // BidAmountIncrease at the end
 };
 
+// clang-format off
 const BidCase kCases[] = {
     {"nobody takes: the bid on the last-but-one amount wins", {100, 200, 300, 400, 500}, {{}, {}, {}}, Player::EveryChance,
      1000, true, 400, 4},
@@ -36,6 +37,7 @@ const BidCase kCases[] = {
     {"a one-amount ladder is won by the first bid", {100}, {{}, {}, {}}, Player::EveryChance, 1000, true, 100, 1},
     {"a two-amount ladder is won by the first bid", {100, 200}, {{}, {}, {}}, Player::EveryChance, 1000, true, 100, 1},
 };
+// clang-format on
 
 class BiddingOutcomes : public AuctionFixture, public ::testing::WithParamInterface<std::tuple<size_t, uint64_t>> {};
 
@@ -48,12 +50,14 @@ TEST_P(BiddingOutcomes, EndAsTheLadderAndPriceListsDecide) {
     StartAuction(content, c.money, 1, seed);
     ASSERT_TRUE(WaitUntil([&] { return gc().BiddingStart; }, 9));
 
-    WaitUntil([&] {
-        if (c.player == Player::EveryChance) Press("GameController.BidBtnPress");
-        if (c.player == Player::WhenTopAsked && gc().BidAmountIncrease == static_cast<int32_t>(c.ladder.size()) - 1)
-            Press("GameController.BidBtnPress");
-        return Decided();
-    }, 300);
+    WaitUntil(
+        [&] {
+            if (c.player == Player::EveryChance) Press("GameController.BidBtnPress");
+            if (c.player == Player::WhenTopAsked && gc().BidAmountIncrease == static_cast<int32_t>(c.ladder.size()) - 1)
+                Press("GameController.BidBtnPress");
+            return Decided();
+        },
+        300);
     ASSERT_TRUE(Decided()) << c.name;
     EXPECT_EQ(Won(), c.won) << c.name;
     if (c.won) {
@@ -84,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BiddingOutcomes,
 
 class Bidding : public AuctionFixture {};
 
-bool ListHas(const std::vector<int32_t>& list, int32_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool ListHas(const std::vector<int32_t>& list, int32_t v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
 
 TEST_F(Bidding, CustomersWhoCannotTakeTheAmountOnlySpeakAndItIsCalledAgain) {
     Json content = ReadFixture("small.json");

@@ -28,14 +28,16 @@ TEST_F(ContentAuction, APlayerWhoKeepsBiddingWinsGamePlay1AndPaysTheLastBid) {
     int customerTakes = 0;
     int32_t seenIndex = 0;
     int32_t seenBid = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        const int32_t asked = gc().BidAmountIncrease;
-        if (asked > seenIndex && gc().LastBidNumber == seenBid) ++customerTakes;
-        seenIndex = asked;
-        seenBid = gc().LastBidNumber;
-        if (asked % 2 == 1 || asked >= L - 3) Press("GameController.BidBtnPress");
-        return Decided();
-    }, 400));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const int32_t asked = gc().BidAmountIncrease;
+            if (asked > seenIndex && gc().LastBidNumber == seenBid) ++customerTakes;
+            seenIndex = asked;
+            seenBid = gc().LastBidNumber;
+            if (asked % 2 == 1 || asked >= L - 3) Press("GameController.BidBtnPress");
+            return Decided();
+        },
+        400));
     ASSERT_TRUE(Won());
     EXPECT_GE(customerTakes, 1);
     const int32_t paid = gc().LastBidNumber;
@@ -51,11 +53,13 @@ TEST_F(ContentAuction, APlayerWhoKeepsBiddingWinsGamePlay1AndPaysTheLastBid) {
     std::vector<std::string> expected{"$0"};
     int32_t sum = 0;
     for (int32_t v : values) expected.push_back(fmt::format("${}", sum += v));
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string unit = Text("GameController.UnitValue");
-        if (counted.empty() || counted.back() != unit) counted.push_back(unit);
-        return !Text("GameController.ScoreValue").empty();
-    }, 20));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string unit = Text("GameController.UnitValue");
+            if (counted.empty() || counted.back() != unit) counted.push_back(unit);
+            return !Text("GameController.ScoreValue").empty();
+        },
+        20));
     EXPECT_EQ(counted, expected);
     EXPECT_EQ(Text("GameController.ScoreValue"), fmt::format("${}", sum - paid));
 }
