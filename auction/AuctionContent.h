@@ -1,8 +1,6 @@
-// The content of one auction scene (content/auctions/GamePlayN.json) read into plain values, with
-// every assumption the auction controller makes checked here, once, when the scene is built: a
-// non-empty rising ladder, a lot of catalogue items, customers with price lists of ladder
-// amounts, phrases for every voice that will be asked for. A rejected file yields errors that
-// name the field; the scene is then built without its controller.
+// One auction's content (content/auctions/GamePlayN.json) as plain values, with every assumption
+// of the auction controller checked once, when the scene is built; a rejected file yields errors
+// that name the field.
 #pragma once
 #include <cstdint>
 #include <string>

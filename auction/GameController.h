@@ -1,8 +1,6 @@
 // Runs one storage-unit auction: set-up and price searches, the count-down, the bidding against
-// the customers, the sale, the count of the lot and the first-auction tutorial. Every timed step
-// is a routine of this component in scaled time; the scene builder checks the content (ladder,
-// phrases, customers, popups) before this controller ever starts, and the routines still refuse
-// any ladder index outside the ladder.
+// the customers, the sale, the count of the lot and the first-auction tutorial, each timed step a
+// routine in scaled time. No routine indexes the ladder outside it, whatever the order of taps.
 #pragma once
 #include <cstdint>
 #include <string>
