@@ -9,6 +9,7 @@ SceneBuild SceneBuilderFor(const std::string& name) {
     if (name == scenes::LoadingScene) return BuildLoadingScene;
     if (name == scenes::MainMenu) return BuildMainMenuScene;
     if (name == scenes::SelectionScene) return BuildSelectionScene;
+    if (name.starts_with("GamePlay")) return BuildAuctionScene;
     return [](Scene&) {};
 }
 

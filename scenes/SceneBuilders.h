@@ -10,6 +10,7 @@ void BuildSplashScene(Scene& scene);
 void BuildLoadingScene(Scene& scene);
 void BuildMainMenuScene(Scene& scene);
 void BuildSelectionScene(Scene& scene);
+void BuildAuctionScene(Scene& scene);  // every "GamePlay{n}"
 
 // The builder registered for a scene name; scenes not built yet are empty.
 SceneBuild SceneBuilderFor(const std::string& name);

@@ -82,7 +82,8 @@ protected:
     // An auction scene: the controller, the take-to-inventory panel and the two offer buttons.
     void Auction(const Json& sandbox = Json::object()) {
         SandboxFile(sandbox);
-        StartLoaded("GamePlay1");
+        StartLoaded("Stage");
+        engine->activeScene()->CreateRoot("Canvas");
         Scene& scene = *engine->activeScene();
         GameObject* root = scene.CreateRoot("Controllers");
         controller = root->AddComponent<GameController>();
@@ -200,7 +201,7 @@ TEST_F(RewardOffers, TheBetterProfitComesAtTheEndOfTheFrameOfTheReward) {
 TEST_F(RewardOffers, AResultAfterTheSceneClosedIsIgnored) {
     Auction();
     OutOfFunds();
-    engine->LoadSceneNow("GamePlay2");
+    engine->LoadSceneNow("Stage");
     Wait(3.1);  // the reward is earned with its offer gone
     Close();
     Wait(2);

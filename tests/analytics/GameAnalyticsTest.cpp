@@ -12,7 +12,8 @@ class GameAnalyticsTest : public GameFixture {
 protected:
     // The run a returning player starts: the single instances, then an auction scene directly.
     GameAnalytics& Reporter() {
-        if (!engine) Start("GamePlay4");
+        // The loading scene reports nothing of its own, so every event seen is the test's.
+        if (!engine) Start("LoadingScene");
         EXPECT_NE(GameAnalytics::instance, nullptr);
         return *GameAnalytics::instance;
     }

@@ -1,0 +1,250 @@
+#include "scenes/AuctionSceneBuilder.h"
+
+#include <fmt/format.h>
+
+#include "auction/BlinkEffect.h"
+#include "auction/Characters.h"
+#include "auction/CharactersStop.h"
+#include "auction/CustomerBidPopup.h"
+#include "auction/GameController.h"
+#include "auction/ItemCost.h"
+#include "auction/LockCutterAnimationController.h"
+#include "auction/LockWorking.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Log.h"
+#include "platform/media/Animation.h"
+#include "platform/ui/Image.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/SceneKit.h"
+
+namespace sb {
+namespace {
+
+TakeInventoryPanelBuild& PanelBuild() {
+    static TakeInventoryPanelBuild build;
+    return build;
+}
+
+Json Rect(float x, float y, float w, float h) { return Json::array({x, y, w, h}); }
+
+// The customers' colours, in turn.
+constexpr const char* kCustomerColours[] = {"#2e86de", "#e84393", "#10ac84", "#ee5253", "#ff9f43"};
+
+// One lot item as a layout node: a button with the item's picture and its name.
+Json ItemNode(const AuctionLotItem& item, size_t i) {
+    return Json{{"name", "Item" + std::to_string(i)},
+                {"rect", Rect(item.rect[0], item.rect[1], item.rect[2], item.rect[3])},
+                {"image", {{"sprite", "Level1/" + item.id}}},
+                {"button", Json::object()},
+                {"children", Json::array({Json{{"name", "Name"},
+                                               {"rect", Rect(0, -item.rect[3] / 2 - 12, item.rect[2] + 40, 22)},
+                                               {"text", {{"text", item.name}, {"size", 16}, {"color", "#f0e6d2"}}}}})}};
+}
+
+Json PricePopupNode(const AuctionLotItem& item, Vec3 itemWorld, size_t i) {
+    return Json{{"name", "Popup" + std::to_string(i)},
+                {"rect", Rect(itemWorld.x, itemWorld.y + item.rect[3] / 2 + 26, 160, 44)},
+                {"active", false},
+                {"image", {{"color", "#fff3b0"}}},
+                {"animation", "ItemPricePopupAnim"},
+                {"children", Json::array({Json{{"name", "Price"},
+                                               {"rect", Rect(0, 0, 150, 40)},
+                                               {"text", {{"text", ""}, {"size", 22}, {"bold", true}}}}})}};
+}
+
+Json CustomerNode(const AuctionCustomer& c, size_t i) {
+    const std::string colour = kCustomerColours[i % std::size(kCustomerColours)];
+    return Json{
+        {"name", "Customer" + std::to_string(i)},
+        {"rect", Rect(c.from.x, c.from.y, 120, 200)},
+        {"image", {{"color", colour}}},
+        {"children",
+         Json::array(
+             {Json{{"name", "Eye"}, {"rect", Rect(0, 70, 40, 8)}, {"image", {{"color", "#111111"}}}},
+              Json{{"name", "Name"},
+                   {"rect", Rect(0, -112, 160, 24)},
+                   {"text", {{"text", c.name}, {"size", 18}, {"color", "#ffffff"}}}},
+              Json{{"name", "Board"},
+                   {"rect", Rect(0, -10, 80, 56)},
+                   {"image", {{"color", "#ecf0f1"}}},
+                   {"animation", "BoardShowAnim"},
+                   {"children",
+                    Json::array({Json{{"name", "Number"},
+                                      {"rect", Rect(0, 0, 70, 50)},
+                                      {"text", {{"text", std::to_string(i + 1)}, {"size", 30}, {"bold", true}}}}})}},
+              Json{{"name", "Popup"},
+                   {"rect", Rect(0, 150, 210, 72)},
+                   {"active", false},
+                   {"image", {{"color", "#ffffff"}}},
+                   {"children", Json::array({Json{{"name", "BidAmount" + std::to_string(i)},
+                                                  {"rect", Rect(0, 0, 200, 64)},
+                                                  {"text", {{"text", ""}, {"size", 22}}}}})}}})}};
+}
+
+// What a rejected auction scene shows: the reason is in the log.
+void BuildUnavailable(Scene& scene) {
+    GameObject* canvas = scene.CreateRoot("Canvas");
+    canvas->transform.size = {1280, 720};
+    canvas->AddComponent<Image>()->color = {0.17f, 0.18f, 0.21f, 1};
+    GameObject* message = canvas->CreateChild("Message");
+    message->transform.size = {900, 80};
+    auto* text = message->AddComponent<Text>();
+    text->text = "This auction is closed for repairs.";
+    text->color = {1, 1, 1, 1};
+}
+
+void Bind(GameObject* o, Component* target, const char* operation, std::vector<Arg> args = {}) {
+    if (!o) return;
+    if (auto* b = o->GetComponent<Button>()) b->AddListener(target, operation, std::move(args));
+}
+
+}  // namespace
+
+void SetTakeInventoryPanelBuild(TakeInventoryPanelBuild build) { PanelBuild() = std::move(build); }
+
+void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string& file) {
+    SceneKit kit(scene, "scenes/Auction.json");
+    kit.AddMusic();
+    SoundManager* sound = kit.AddSoundManager();
+
+    AuctionContent content;
+    std::vector<ContentError> errors;
+    if (!auction) {
+        errors.push_back({"(file)", "is missing or not JSON"});
+    } else {
+        const Json* catalogue = Engine::Get().library.ContentFile("items.json");
+        AuctionVoices voices;
+        if (sound) voices = {sound->MaleVoicesAmountAvailable.size(), sound->FamaleVoicesAmountAvailable.size()};
+        ReadAuctionContent(*auction, catalogue ? *catalogue : Json::object(), voices, content, errors);
+    }
+    if (!errors.empty()) {
+        for (const auto& e : errors) Log::Error("content/" + file + ": " + e.field + " " + e.what);
+        Log::Error("Auction scene " + scene.name() + " is not playable: its content was rejected");
+        BuildUnavailable(scene);
+        return;
+    }
+
+    kit.BuildLayout();
+    if (GameObject* title = kit.Obj("Canvas/Title"))
+        if (auto* t = title->GetComponent<Text>()) t->text = content.title;
+
+    GameObject* controllerObject = scene.CreateRoot("GameController");
+    auto* gc = controllerObject->AddComponent<GameController>();
+
+    // The lot: a button per item, its price popup above it, and where the search lands.
+    GameObject* lot = kit.Obj("Canvas/StorageUnit/Lot");
+    GameObject* popups = kit.Obj("Canvas/PricePopups");
+    for (size_t i = 0; i < content.lot.size() && lot && popups; ++i) {
+        const AuctionLotItem& item = content.lot[i];
+        GameObject* itemObject = kit.BuildLayout(ItemNode(item, i), lot);
+        auto* cost = itemObject->AddComponent<ItemCost>();
+        cost->itemCost = item.value;
+        Bind(itemObject, gc, "SearchPrice", {static_cast<int32_t>(i)});
+        GameObject* popup = kit.BuildLayout(PricePopupNode(item, itemObject->position(), i), popups);
+        gc->bidItems.push_back(itemObject);
+        gc->BidItemPopups.push_back(popup);
+        gc->bidItemsPrices.push_back(popup->Find("Price")->GetComponent<Text>());
+        gc->SearchBar.push_back(item.search);
+    }
+
+    // The customers walk in from the sides and raise their boards.
+    GameObject* customers = kit.Obj("Canvas/Customers");
+    auto* cast = controllerObject->AddComponent<Characters>();
+    for (size_t i = 0; i < content.customers.size() && customers; ++i) {
+        const AuctionCustomer& c = content.customers[i];
+        GameObject* person = kit.BuildLayout(CustomerNode(c, i), customers);
+        person->AddComponent<Animator>();
+        auto* walk = person->AddComponent<CharactersStop>();
+        walk->charactersFinalPos = c.to;
+        walk->SetTriggers = c.trigger;
+        walk->CharacterBoard = person->Find("Board");
+        person->Find("Eye")->AddComponent<BlinkEffect>();
+        GameObject* popup = person->Find("Popup");
+        popup->AddComponent<sb::CustomerBidPopup>()->CustomerPrice = c.CustomerPrice;
+        gc->CustomerBidPopup.push_back(popup);
+        gc->CustomerBidAmount.push_back(popup->Find("BidAmount" + std::to_string(i))->GetComponent<Text>());
+        gc->AllCustomersBoards.push_back(walk->CharacterBoard);
+        cast->charactersFinalPos.push_back(c.to);
+        cast->AllCharacters.push_back(person);
+        cast->AnimatorSetTriggerBool.push_back(c.trigger);
+    }
+
+    // The storage unit opens by itself.
+    if (GameObject* padlock = kit.Obj("Canvas/StorageUnit/Padlock")) padlock->transform.localPosition = content.padlock;
+    GameObject* cutter = kit.Obj("Canvas/StorageUnit/Cutter");
+    GameObject* shutter = kit.Obj("Canvas/StorageUnit/Shutter");
+    if (cutter) cutter->transform.localPosition = content.cutter;
+    if (shutter) shutter->transform.localPosition = content.shutter;
+    auto* lock = scene.CreateRoot("LockWorking")->AddComponent<LockWorking>();
+    lock->LockObject = kit.Obj("Canvas/StorageUnit/Padlock");
+    lock->LockCutter = cutter;
+    lock->Shutter = shutter;
+    if (cutter) cutter->AddComponent<LockCutterAnimationController>();
+
+    gc->TutorialIndication = kit.Obj("Canvas/TutorialIndication");
+    GameObject** hintPopups[] = {&gc->HintCharacter, &gc->Hint2Character, &gc->Hint3Character, &gc->Hint4Character};
+    Text** hintLabels[] = {&gc->hintText, &gc->hint2Text, &gc->hint3Text, &gc->hint4Text};
+    GameObject** hintOks[] = {&gc->OkBtn, &gc->Ok2Btn, &gc->Ok3Btn, &gc->Ok4Btn};
+    const char* okOperations[] = {"OkBtnPress", "OkBtn2Press", "OkBtn3Press", "OkBtn4Press"};
+    for (size_t k = 0; k < 4; ++k) {
+        const std::string hint = "Canvas/Hint" + std::to_string(k + 1);
+        *hintPopups[k] = kit.Obj(hint);
+        *hintLabels[k] = kit.Get<Text>(hint + "/Text");
+        *hintOks[k] = kit.Obj(hint + "/OkBtn");
+        Bind(*hintOks[k], gc, okOperations[k]);
+    }
+    gc->CharacterText = content.CharacterText;
+    gc->Character2Text = content.Character2Text;
+    gc->Character3Text = content.Character3Text;
+    gc->Character4Text = content.Character4Text;
+
+    gc->BidUiPanal = kit.Obj("Canvas/BidUiPanal");
+    gc->SearchingObjectAnim = kit.Obj("Canvas/SearchingObject");
+    gc->StartTimerCounter = kit.Get<Text>("Canvas/StartTimerPopup/Counter");
+    gc->StartTimerPopup = kit.Obj("Canvas/StartTimerPopup");
+    gc->BigCostPopup = kit.Obj("Canvas/BigCostPopup");
+    gc->SmallCostPopup = kit.Obj("Canvas/SmallCostPopup");
+    gc->SideBidingBigPopupText = kit.Get<Text>("Canvas/BigCostPopup/Text");
+    gc->sideBidingSmallPopupText = kit.Get<Text>("Canvas/SmallCostPopup/Text");
+    gc->SideBiddingPopupTextRendomChange = content.SideBiddingPopupTextRendomChange;
+    gc->BidingAmount = content.BidingAmount;
+    gc->customerPopupText = content.customerPopupText;
+    gc->EmpryBalanceText = content.EmpryBalanceText;
+    gc->bidButton = kit.Get<Button>("Canvas/BidUiPanal/BidButton");
+    gc->passButton = kit.Get<Button>("Canvas/BidUiPanal/PassButton");
+    gc->MyBidPopup = kit.Obj("Canvas/MyBidPopup");
+    gc->MyBidAmount = kit.Get<Text>("Canvas/MyBidPopup/Text");
+    gc->CollectAllItemsBtn = kit.Obj("Canvas/FinalScorePanal/CollectAllItemsBtn");
+    gc->ContinueBtn = kit.Obj("Canvas/FinalScorePanal/ContinueBtn");
+    gc->FinalScorePanal = kit.Obj("Canvas/FinalScorePanal");
+    gc->TotalAmountValue = kit.Get<Text>("Canvas/Wallet/Value");
+    gc->PaidValue = kit.Get<Text>("Canvas/FinalScorePanal/PaidValue");
+    gc->UnitValue = kit.Get<Text>("Canvas/FinalScorePanal/UnitValue");
+    gc->ScoreValue = kit.Get<Text>("Canvas/FinalScorePanal/ScoreValue");
+    gc->TakeInventoryPanal = kit.Obj("Canvas/TakeInventoryPanal");
+    gc->SkipBtn = kit.Obj("Canvas/FinalScorePanal/SkipBtn");
+    gc->CoinsCollect = {kit.Get<ParticleEffect>("Canvas/CoinsCollect")};
+    gc->FinalParticles = kit.Get<ParticleEffect>("Canvas/FinalParticles");
+    gc->RewardAmountCollect = kit.Get<ParticleEffect>("Canvas/RewardAmountCollect");
+
+    if (gc->bidButton) Bind(gc->bidButton->gameObject(), gc, "BidBtnPress");
+    if (gc->passButton) Bind(gc->passButton->gameObject(), gc, "BidPassButton");
+    Bind(gc->CollectAllItemsBtn, gc, "CollectAllItemBtnPress");
+    Bind(gc->SkipBtn, gc, "SkipBtnPress");
+    Bind(gc->ContinueBtn, gc, "ContinueBtnPress");
+
+    if (gc->TakeInventoryPanal && PanelBuild()) PanelBuild()(kit, *gc->TakeInventoryPanal, content);
+
+    if (!kit.ok()) {
+        // A layout that lacks an object the controller drives: the scene loads, the auction does not run.
+        gc->enabled = false;
+        Log::Error("Auction scene " + scene.name() + " is not playable: its layout was rejected");
+    }
+}
+
+void BuildAuctionScene(Scene& scene) {
+    const std::string file = "auctions/" + scene.name() + ".json";
+    BuildAuctionSceneFrom(scene, Engine::Get().library.ContentFile(file), file);
+}
+
+}  // namespace sb
