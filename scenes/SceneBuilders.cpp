@@ -7,6 +7,8 @@ namespace sb {
 SceneBuild SceneBuilderFor(const std::string& name) {
     if (name == scenes::SplashScene) return BuildSplashScene;
     if (name == scenes::LoadingScene) return BuildLoadingScene;
+    if (name == scenes::Inventory) return BuildInventoryScene;
+    if (name == scenes::PawnShop) return BuildPawnShopScene;
     return [](Scene&) {};
 }
 

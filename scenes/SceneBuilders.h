@@ -8,6 +8,8 @@ namespace sb {
 
 void BuildSplashScene(Scene& scene);
 void BuildLoadingScene(Scene& scene);
+void BuildInventoryScene(Scene& scene);
+void BuildPawnShopScene(Scene& scene);
 
 // The builder registered for a scene name; scenes not built yet are empty.
 SceneBuild SceneBuilderFor(const std::string& name);
