@@ -178,26 +178,38 @@ void PawnShop::ReconcileStore() {
         int32_t n = 0;
         return PictureNumber(c.spriteName, n) && n == a.SpriteSellingImageNumber && c.amount == a.OldSellingAmount;
     };
-    // Pair the two lists in order; a record without its partner (a crash between two saves, or
-    // a hand-edited file) is not shown on sale but returned to the inventory, so that nothing
-    // the player owns disappears.
+    // Entry k of both lists describes one item. Lists of equal length pair by position; a pair
+    // that disagrees (a damaged record) is one item, returned under its inventory card's name.
+    // Lists of different lengths (a crash between two saves) pair in order by content, and each
+    // record left without a partner is returned on its own. Nothing the player owns disappears.
     std::vector<SellingCardData> keptCards;
     std::vector<SellingActiveSlotes> keptRecords;
     std::vector<CardData> returned;
-    size_t c = 0;
-    for (const auto& record : records) {
-        size_t match = c;
-        while (match < cards.size() && !same(cards[match], record)) ++match;
-        if (match == cards.size()) {
-            returned.push_back({std::to_string(record.SpriteSellingImageNumber), record.OldSellingAmount});
-            continue;
+    if (cards.size() == records.size()) {
+        for (size_t k = 0; k < cards.size(); ++k) {
+            if (same(cards[k], records[k])) {
+                keptCards.push_back(cards[k]);
+                keptRecords.push_back(records[k]);
+            } else {
+                returned.push_back({cards[k].spriteName, cards[k].amount});
+            }
         }
-        for (; c < match; ++c) returned.push_back({cards[c].spriteName, cards[c].amount});
-        keptCards.push_back(cards[match]);
-        keptRecords.push_back(record);
-        c = match + 1;
+    } else {
+        size_t c = 0;
+        for (const auto& record : records) {
+            size_t match = c;
+            while (match < cards.size() && !same(cards[match], record)) ++match;
+            if (match == cards.size()) {
+                returned.push_back({std::to_string(record.SpriteSellingImageNumber), record.OldSellingAmount});
+                continue;
+            }
+            for (; c < match; ++c) returned.push_back({cards[c].spriteName, cards[c].amount});
+            keptCards.push_back(cards[match]);
+            keptRecords.push_back(record);
+            c = match + 1;
+        }
+        for (; c < cards.size(); ++c) returned.push_back({cards[c].spriteName, cards[c].amount});
     }
-    for (; c < cards.size(); ++c) returned.push_back({cards[c].spriteName, cards[c].amount});
 
     if (!returned.empty()) {
         for (const CardData& card : returned) {
