@@ -163,5 +163,211 @@ TEST_F(PawnShopScene, SaleThroughTheConsole) {
     Run("press PawnShop.CheckOrderBtn 0\npress PawnShop.CloseOfferPanalBtn");
 }
 
+TEST_F(PawnShopScene, CardTappedWithoutAnEmptySlotSelectedStaysInTheInventory) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "abc", "amount": 5})");
+    Open("PawnShop");
+    const std::string before = ReadData("cardsData.json");
+    Run("press PawnShop.ShowInventory\npress PawnShop.RemoveFromInventory 17 100 17\nframes 1");
+    EXPECT_EQ(ReadData("cardsData.json"), before);
+    EXPECT_FALSE(HasData("SellingCardsItemData.json"));
+    EXPECT_EQ(Shop()->parentObject->childCount(), 3);
+
+    // A slot already holding an item takes no second one.
+    AddSlots(1);
+    Place(0, "17", 100);
+    Run("press PawnShop.ShowInventory\npress PawnShop.RemoveFromInventory 23 40 23\nframes 1");
+    EXPECT_EQ(Store()->cardsList.size(), 1u);
+    EXPECT_EQ(ReadJson("cardsData.json")["cards"].size(), 2u);
+
+    // A picture name that is not a number cannot go on sale; the card stays.
+    AddSlots(1);
+    Place(1, "abc", 5);
+    EXPECT_TRUE(HasError("abc"));
+    EXPECT_EQ(Store()->cardsList.size(), 1u);
+    EXPECT_EQ(ReadJson("cardsData.json")["cards"].size(), 2u);
+    EXPECT_EQ(ObjectView(PanelOf(1))["active"], false);
+}
+
+TEST_F(PawnShopScene, DecliningHidesRowsAndAcceptingSellsForThatRow) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100})");
+    SetPref("TotalAmount", 1000);
+    Open("PawnShop");
+    AddSlots(1);
+    Place(0, "17", 100);
+    SetPrice(0, 175);
+    Confirm(0);
+    Tap(SellButton(PanelOf(0)));
+    const auto offers = Offers();
+    EXPECT_EQ(offers[0], 175);
+    auto& rows = Shop()->SubOfferPanals;
+    for (int i = 0; i < 3; ++i) Tap(Child(rows[static_cast<size_t>(i)], 3));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)]->activeSelf(), i >= 3) << i;
+    EXPECT_EQ(Pref("TotalAmount"), 1000) << "declining changes nothing";
+
+    Tap(Child(rows[3], 2));
+    EXPECT_EQ(Pref("TotalAmount"), 1000 + offers[3]);
+    for (GameObject* row : rows) {
+        EXPECT_TRUE(row->activeSelf());
+        EXPECT_FALSE(Part<Button>(Child(row, 2))->interactable);
+        EXPECT_FALSE(Part<Button>(Child(row, 3))->interactable);
+    }
+    EXPECT_FALSE(Shop()->CloseBtnObj->interactable);
+    EXPECT_EQ(Shop()->OfferParticles[3]->playCount, 1);
+    Wait(2.45);
+    EXPECT_TRUE(Shop()->OfferPanal->activeSelf());
+    Wait(0.1);
+    EXPECT_FALSE(Shop()->OfferPanal->activeSelf());
+    EXPECT_TRUE(Shop()->CloseBtnObj->interactable);
+    EXPECT_EQ(Shop()->TotalAmountValue->text, fmt::format("${0}", 1000 + offers[3]));
+    EXPECT_TRUE(Shop()->Hint3Character->activeSelf()) << "the first sale starts hint 3";
+}
+
+TEST_F(PawnShopScene, AcceptedOfferSaturatesTheWallet) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100})");
+    SetPref("TotalAmount", 2147483600);
+    Open("PawnShop");
+    AddSlots(1);
+    Place(0, "17", 100);
+    Confirm(0);
+    Tap(SellButton(PanelOf(0)));
+    Tap(Child(Shop()->SubOfferPanals[0], 2));
+    EXPECT_EQ(Pref("TotalAmount"), 2147483647);
+}
+
+TEST_F(PawnShopScene, SellingTheFirstOfThreeRebindsTheOthers) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "42", "amount": 250})");
+    Open("PawnShop");
+    AddSlots(3);
+    Place(0, "17", 100);
+    Place(1, "23", 40);
+    Place(2, "42", 250);
+    for (size_t k = 0; k < 3; ++k) Confirm(k);
+    Tap(SellButton(PanelOf(0)));
+    Tap(Child(Shop()->SubOfferPanals[0], 2));
+    Wait(0.05);
+    for (size_t k = 1; k < 3; ++k) {
+        const auto& listeners = Part<Button>(SellButton(PanelOf(k)))->onClick;
+        ASSERT_EQ(listeners.size(), 1u);
+        EXPECT_EQ(listeners[0].operation, "CheckOrderBtn");
+        EXPECT_EQ(ArgText(listeners[0].args[0]), std::to_string(k - 1));
+    }
+    ASSERT_EQ(Store()->cardsList.size(), 2u);
+    EXPECT_EQ(Store()->cardsList[0].spriteName, "23");
+    EXPECT_EQ(Store()->sellingActiveSlotes[0].SellingObject, PanelOf(1));
+}
+
+TEST_F(PawnShopScene, ReusedSlotCarriesOneHandlerForItsNewItem) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40})");
+    Open("PawnShop");
+    AddSlots(1);
+    Place(0, "17", 100);
+    Confirm(0);
+    Tap(SellButton(PanelOf(0)));
+    Tap(Child(Shop()->SubOfferPanals[0], 2));
+    Wait(3);
+    Place(0, "23", 40);
+    EXPECT_EQ(SliderOf(0)->onValueChanged.size(), 1u);
+    EXPECT_EQ(Part<Button>(TickButton(PanelOf(0)))->onClick.size(), 1u);
+    EXPECT_EQ(SliderOf(0)->minValue, 40);
+    EXPECT_EQ(SliderOf(0)->maxValue, 70);
+    const int before = OneShots();
+    Confirm(0);
+    EXPECT_EQ(OneShots(), before + 1) << "one tick handler, one click";
+}
+
+// Restores from files that a crash between two saves, or a damaged file, can leave: the shop
+// starts, and every item is either on sale in a slot or back in the inventory.
+TEST_F(PawnShopScene, RestoreNeverLosesAnItem) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> onSale;    // pictures shown in slots 0, 1, ...
+        std::vector<std::string> returned;  // cards added to the inventory
+        size_t slots;
+    } cases[] = {
+        {"restore-more-items-than-slots", {"17", "23"}, {}, 2},
+        {"restore-card-without-record", {"17"}, {"23"}, 2},
+        {"restore-record-without-card", {"17"}, {"42"}, 2},
+        {"restore-name-not-a-number", {"23"}, {"abc"}, 2},
+        {"restore-index-out-of-range", {"17", "23"}, {}, 3},
+        {"restore-unreadable-active", {}, {"17"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+        for (const auto& e : std::filesystem::directory_iterator(dataDir)) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SHUTTERBID_FIXTURES) / "pawnshop" / c.fixture))
+            std::filesystem::copy_file(e.path(), Data(e.path().filename().string()));
+        Inventory(R"({"spriteName": "7", "amount": 1})");
+        Open("PawnShop");
+
+        EXPECT_EQ(Slote().size(), c.slots);
+        ASSERT_EQ(Store()->sellingActiveSlotes.size(), c.onSale.size());
+        for (size_t k = 0; k < c.onSale.size(); ++k) {
+            EXPECT_TRUE(PanelOf(k)->activeSelf());
+            EXPECT_EQ(Store()->sellingActiveSlotes[k].SellingObject, PanelOf(k));
+            EXPECT_EQ(std::to_string(Store()->sellingActiveSlotes[k].SpriteSellingImageNumber), c.onSale[k]);
+            EXPECT_EQ(Store()->cardsList[k].spriteName, c.onSale[k]);
+        }
+        for (size_t k = c.onSale.size(); k < c.slots; ++k) EXPECT_FALSE(PanelOf(k)->activeSelf());
+        // The files agree with the screen, and the inventory holds the returned items.
+        EXPECT_EQ(ReadJson("ActiveSellingCardsItemData.json").value("activeSlotes", Json::array()).size(), c.onSale.size());
+        EXPECT_EQ(ReadJson("SellingCardsItemData.json")["cards"].size(), c.onSale.size());
+        EXPECT_EQ(ReadJson("SellingItemData.json")["slote"].size(), c.slots);
+        const Json inventory = ReadJson("cardsData.json")["cards"];
+        ASSERT_EQ(inventory.size(), 1 + c.returned.size());
+        for (size_t i = 0; i < c.returned.size(); ++i) EXPECT_EQ(inventory[1 + i]["spriteName"], c.returned[i]);
+        EXPECT_EQ(Shop()->parentObject->childCount(), static_cast<int>(1 + c.returned.size()));
+    }
+}
+
+TEST_F(PawnShopScene, HintsTypeAtTheirPaceAndEndOnTheirTexts) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40})");
+    ASSERT_TRUE(StartGame(*engine, "PawnShop"));
+    Shop()->CharacterText = std::string(40, 'x');   // 40 × 0.045 s = 1.8 s
+    Shop()->Character2Text = std::string(40, 'y');  // 40 × 0.05 s = 2 s
+    Frames(2);
+    EXPECT_EQ(Shop()->hintText->text, "x");
+    Wait(1.8 - 2.0 / 60);
+    EXPECT_FALSE(Shop()->OkBtn->activeSelf());
+    Wait(3.0 / 60);
+    EXPECT_TRUE(Shop()->OkBtn->activeSelf());
+    EXPECT_EQ(Shop()->hintText->text, std::string(40, 'x'));
+    Run("press PawnShop.OkBtnPress");
+    EXPECT_EQ(Get("SoundManager.playOtherEffectSource")["playing"], false) << "hint 1's OK stops its voice";
+
+    AddSlots(2);
+    Place(0, "17", 100);
+    EXPECT_TRUE(Shop()->Hint2Character->activeSelf());
+    Wait(2.0 - 3.0 / 60);
+    EXPECT_FALSE(Shop()->Ok2Btn->activeSelf());
+    Wait(3.0 / 60);
+    EXPECT_EQ(Shop()->hint2Text->text, PawnShop::kFixedText2);
+    Run("press PawnShop.OkBtn2Press");
+    EXPECT_EQ(Get("SoundManager.playOtherEffectSource")["playing"], true) << "hint 2's OK leaves the voice on";
+    EXPECT_EQ(Pref("PawnShopSlot2Hint"), 1);
+    Place(1, "23", 40);
+    Wait(0.2);
+    EXPECT_FALSE(Shop()->Hint2Character->activeSelf());
+
+    Confirm(0);
+    Tap(SellButton(PanelOf(0)));
+    Tap(Child(Shop()->SubOfferPanals[0], 2));
+    Wait(2.6);
+    EXPECT_TRUE(Shop()->Hint3Character->activeSelf());
+    Wait(20);
+    EXPECT_EQ(Shop()->hint3Text->text, PawnShop::kFixedText3);
+    Run("press PawnShop.OkBtn3Press");
+    EXPECT_EQ(Pref("PawnShopSlot3Hint"), 1);
+    EXPECT_FALSE(Shop()->Hint3Character->activeSelf());
+}
+
 }  // namespace
 }  // namespace sb::test
