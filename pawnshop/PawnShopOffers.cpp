@@ -120,6 +120,11 @@ void PawnShop::AcceptOffer(int32_t offerNum, std::string cardName, GameObject* s
         Log::Warning(fmt::format("PawnShop: no offer {0} for an item at index {1}", subOfferAmount, offerNum));
         return;
     }
+    // The row must sell the item whose panel it names, or a slot would be emptied for another.
+    if (records[static_cast<size_t>(offerNum)].SellingObject != sellingObject) {
+        Log::Warning(fmt::format("PawnShop: offer for item {0} does not match the item at index {1}", cardName, offerNum));
+        return;
+    }
     if (AcceptButton) {
         AcceptButton->interactable = false;
         if (auto* a = Part<Animation>(AcceptButton->gameObject())) a->Play("AcceptBtnIdelAnim");
