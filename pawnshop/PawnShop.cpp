@@ -213,8 +213,9 @@ void PawnShop::ReconcileStore() {
 
     if (!returned.empty()) {
         for (const CardData& card : returned) {
-            Log::Warning(fmt::format("PawnShop: the records of item {0} (${1}) disagree; it was returned to the inventory",
-                                     card.spriteName, card.amount));
+            Log::Warning(
+                fmt::format("PawnShop: the records of item {0} (${1}) disagree; it was returned to the inventory",
+                            card.spriteName, card.amount));
             cardManager->cardsList.push_back(card);
             AddInventoryCard(card);
         }
@@ -253,7 +254,8 @@ void PawnShop::RestoreItem(size_t k) {
     Show(RemoveButton(slot), false);
     if (Image* background = Background(slot)) background->sprite = kItemsSloteSprite;
     if (Image* picture = Picture(panel))
-        picture->sprite = Engine::Get().library.LoadSprite(fmt::format("Level1/{0}", record.SpriteSellingImageNumber)).value_or("");
+        picture->sprite =
+            Engine::Get().library.LoadSprite(fmt::format("Level1/{0}", record.SpriteSellingImageNumber)).value_or("");
     if (Text* price = PriceLabel(panel)) price->text = money::Format(record.SellingAmount);
 
     GameObject* sell = SellButton(panel);

@@ -1,8 +1,6 @@
-// The pawn shop controller: the row of selling slots, putting inventory items on sale, their
-// asking prices, the buyers' offers and the shop's three tutorial hints. The scene start rebuilds
-// everything from the card store and the selling data store; every change is saved at once.
-// Spread over PawnShop.cpp (start, slots), PawnShopPricing.cpp, PawnShopOffers.cpp and
-// PawnShopHints.cpp.
+// The pawn shop controller: the selling slots, putting inventory items on sale, asking prices,
+// buyers' offers and the three tutorial hints, rebuilt from the two stores at every scene start.
+// Spread over PawnShop.cpp (start, slots), PawnShopPricing.cpp, PawnShopOffers.cpp, PawnShopHints.cpp.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -83,8 +81,9 @@ public:
     // Slots.
     void SlotAdd();
     void RemoveSlote(GameObject* slotObj);
-    void SellingSloteActive(int32_t SlotIndex, bool forActiveObject, GameObject* SellingSloteObject, int32_t SellingAmount,
-                            int32_t SellingObjectSpriteNumber, bool forSliderActive, int32_t oldSellingAmount);
+    void SellingSloteActive(int32_t SlotIndex, bool forActiveObject, GameObject* SellingSloteObject,
+                            int32_t SellingAmount, int32_t SellingObjectSpriteNumber, bool forSliderActive,
+                            int32_t oldSellingAmount);
     void UpdateSlotIndex(int32_t SlotIndex, int32_t newSlotIndex);
 
     // Pricing.

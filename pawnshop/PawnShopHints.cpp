@@ -35,7 +35,8 @@ void PawnShop::OkBtnPress() {
         s->PlayEffect(s->NormalBtnSound);
     }
     if (HintCharacter) HintCharacter->SetActive(false);
-    if (auto* a = SlotHintIndication ? SlotHintIndication->GetComponent<Animation>() : nullptr) a->Play("AdSlotIndication");
+    if (auto* a = SlotHintIndication ? SlotHintIndication->GetComponent<Animation>() : nullptr)
+        a->Play("AdSlotIndication");
 }
 
 void PawnShop::OkBtn2Press() {

@@ -1,9 +1,9 @@
 // Buyers' offers for an item whose asking price is confirmed: opening the offer panel,
 // declining, and accepting (the sale).
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "core/Money.h"
 #include "core/PrefKeys.h"
@@ -116,13 +116,15 @@ void PawnShop::AcceptOffer(int32_t offerNum, std::string cardName, GameObject* s
     auto& records = sellingItemManager->sellingActiveSlotes;
     // A sale needs the item it names and a row that shows an offer.
     if (offerNum < 0 || static_cast<size_t>(offerNum) >= records.size() || subOfferAmount < 0 ||
-        static_cast<size_t>(subOfferAmount) >= OfferPriceTexts.size() || !OfferPriceTexts[static_cast<size_t>(subOfferAmount)]) {
+        static_cast<size_t>(subOfferAmount) >= OfferPriceTexts.size() ||
+        !OfferPriceTexts[static_cast<size_t>(subOfferAmount)]) {
         Log::Warning(fmt::format("PawnShop: no offer {0} for an item at index {1}", subOfferAmount, offerNum));
         return;
     }
     // The row must sell the item whose panel it names, or a slot would be emptied for another.
     if (records[static_cast<size_t>(offerNum)].SellingObject != sellingObject) {
-        Log::Warning(fmt::format("PawnShop: offer for item {0} does not match the item at index {1}", cardName, offerNum));
+        Log::Warning(
+            fmt::format("PawnShop: offer for item {0} does not match the item at index {1}", cardName, offerNum));
         return;
     }
     if (AcceptButton) {
@@ -136,7 +138,8 @@ void PawnShop::AcceptOffer(int32_t offerNum, std::string cardName, GameObject* s
     }
     Show(sellingObject, false);
     if (auto* s = SoundManager::instance) s->PlayOtherEffect(s->CoinsSound);
-    if (static_cast<size_t>(subOfferAmount) < OfferParticles.size() && OfferParticles[static_cast<size_t>(subOfferAmount)])
+    if (static_cast<size_t>(subOfferAmount) < OfferParticles.size() &&
+        OfferParticles[static_cast<size_t>(subOfferAmount)])
         OfferParticles[static_cast<size_t>(subOfferAmount)]->Play();
     for (GameObject* row : SubOfferPanals) {
         Show(row, true);

@@ -1,8 +1,8 @@
 // Putting an inventory item on sale in the selected slot and setting its asking price.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "core/Money.h"
 #include "core/PrefKeys.h"
@@ -149,7 +149,8 @@ void PawnShop::RemoveFromInventory(std::string spriteName, int32_t amount, std::
     }
 }
 
-void PawnShop::OnSliderValueChanged(float value, GameObject* /*sliderParentObject*/, int32_t /*ActiveSlot*/, GameObject* slider) {
+void PawnShop::OnSliderValueChanged(float value, GameObject* /*sliderParentObject*/, int32_t /*ActiveSlot*/,
+                                    GameObject* slider) {
     // The record is found from the slider itself: its slot's selling panel.
     GameObject* slot = slider && slider->parent() ? slider->parent()->parent() : nullptr;
     GameObject* panel = Panel(slot);

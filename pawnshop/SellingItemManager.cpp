@@ -22,7 +22,8 @@ GameObject* Resolve(const Json& path) {
 Json ActiveSlotesJson(std::vector<SellingActiveSlotes>& list) {
     const ActiveSellingSloteListWrapper wrapper(list);
     Json json = RecordToJson(wrapper);
-    for (size_t i = 0; i < list.size(); ++i) json["activeSlotes"][i]["SellingObject"] = PathOrNull(list[i].SellingObject);
+    for (size_t i = 0; i < list.size(); ++i)
+        json["activeSlotes"][i]["SellingObject"] = PathOrNull(list[i].SellingObject);
     return json;
 }
 
@@ -54,9 +55,12 @@ void SellingItemManager::LoadCardsData() {
     std::vector<SellingCardData> loaded;
     SellingCardDataListWrapper wrapper(loaded);
     std::string why;
-    if (!json.is_object() || !json.contains("cards")) why = "it has no \"cards\" list";
-    else if (!RecordFromJson(json, wrapper, why)) why = "cards " + why;
-    else if (!saved::EveryElementHas(json["cards"], {"spriteName", "amount"}, why)) why = "cards " + why;
+    if (!json.is_object() || !json.contains("cards"))
+        why = "it has no \"cards\" list";
+    else if (!RecordFromJson(json, wrapper, why))
+        why = "cards " + why;
+    else if (!saved::EveryElementHas(json["cards"], {"spriteName", "amount"}, why))
+        why = "cards " + why;
     if (!why.empty()) {
         saved::Reject(path, why);
         cardsList.clear();
@@ -86,11 +90,13 @@ void SellingItemManager::LoadSellingSlotes() {
     std::vector<SellingActiveSlotes> loaded;
     ActiveSellingSloteListWrapper wrapper(loaded);
     std::string why;
-    if (!json.is_object() || !json.contains("activeSlotes")) why = "it has no \"activeSlotes\" list";
-    else if (!RecordFromJson(json, wrapper, why)) why = "activeSlotes " + why;
+    if (!json.is_object() || !json.contains("activeSlotes"))
+        why = "it has no \"activeSlotes\" list";
+    else if (!RecordFromJson(json, wrapper, why))
+        why = "activeSlotes " + why;
     else if (!saved::EveryElementHas(json["activeSlotes"],
-                                     {"ForActiveObject", "ActiveNumberIndex", "SellingAmount", "SpriteSellingImageNumber",
-                                      "ForActiveSliderPrice", "OldSellingAmount"},
+                                     {"ForActiveObject", "ActiveNumberIndex", "SellingAmount",
+                                      "SpriteSellingImageNumber", "ForActiveSliderPrice", "OldSellingAmount"},
                                      why))
         why = "activeSlotes " + why;
     if (!why.empty()) {
@@ -99,7 +105,8 @@ void SellingItemManager::LoadSellingSlotes() {
         return;
     }
     const Json& entries = json["activeSlotes"];
-    for (size_t i = 0; i < loaded.size(); ++i) loaded[i].SellingObject = Resolve(entries[i].value("SellingObject", Json()));
+    for (size_t i = 0; i < loaded.size(); ++i)
+        loaded[i].SellingObject = Resolve(entries[i].value("SellingObject", Json()));
     sellingActiveSlotes = std::move(loaded);
 }
 
@@ -121,8 +128,10 @@ void SellingItemManager::LoadSellingPoint() {
     }
     SellingSlotePoint loaded;
     std::string why;
-    if (!json.is_object() || !json.contains("slote")) why = "it has no \"slote\" list";
-    else if (!RecordFromJson(json["slote"], loaded.slote, why)) why = "slote " + why;
+    if (!json.is_object() || !json.contains("slote"))
+        why = "it has no \"slote\" list";
+    else if (!RecordFromJson(json["slote"], loaded.slote, why))
+        why = "slote " + why;
     if (!why.empty()) {
         saved::Reject(path, why);
         sellingSlotePoint = initialSlotePoint;
@@ -136,7 +145,9 @@ void SellingItemManager::LoadSellingPoint() {
     sellingSlotePoint = std::move(loaded);
 }
 
-void SellingItemManager::SaveSellingPoint() { saved::WriteJson(saved::PathOf(kPointFile), SlotePointJson(sellingSlotePoint)); }
+void SellingItemManager::SaveSellingPoint() {
+    saved::WriteJson(saved::PathOf(kPointFile), SlotePointJson(sellingSlotePoint));
+}
 
 void SellingItemManager::RemoveCardFromList(int32_t indexToRemove) {
     if (indexToRemove < 0 || static_cast<size_t>(indexToRemove) >= cardsList.size()) {

@@ -1,7 +1,6 @@
-// The pawn shop's selling data store of one scene: the slot row, the items on sale and their
-// card data, each mirrored into its own file in the persistent data folder. It does nothing by
-// itself; the pawn shop loads it, changes the lists and asks it to save. cardsList and
-// sellingActiveSlotes are index-aligned: entry k of each describes the same item on sale.
+// The pawn shop's selling data store of one scene: the slot row, the items on sale and their card
+// data (index-aligned: entry k of both lists is one item), each mirrored into its own file in the
+// data folder. The pawn shop loads it, changes the lists and asks it to save.
 #pragma once
 #include <vector>
 

@@ -1,6 +1,7 @@
-// Where the parts of a selling slot (an instance of the slot template) sit, by child position.
-// Every accessor returns null when the object is missing or lacks that part, so that a slot
-// built from wrong content is skipped instead of crashing the shop.
+// Where the parts of a selling slot (a copy of the slot template) sit, by child position; each
+// accessor returns null when the object or the part is missing, so that a slot built from wrong
+// content is skipped instead of crashing the shop.
+//
 //   slot root: main button, background image, AddSlotNumber, animation
 //     0 selling panel: 0 frame, 1 item picture, 2 price label, 3 sell button, 4 slider, 5 tick button
 //     1 remove-slot button

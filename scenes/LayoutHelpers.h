@@ -1,7 +1,6 @@
-// What scene builders add to the layout of SceneKit: templates described in a scene's content
-// file as layout nodes ("templates": {"Name": node}), each copy built from the node (its own rect
-// and components on the copy's root, its children below it, as the scene's layout is built), and
-// grids that keep run-time children (card lists, slot rows) arranged.
+// Layout beyond SceneKit's: templates described as layout nodes in a scene's content file
+// ("templates": {"Name": node}, each copy built as the scene's layout is), and grids that keep
+// children made at run time (card lists, slot rows) arranged.
 #pragma once
 #include <functional>
 #include <string>
@@ -13,8 +12,7 @@ namespace sb {
 // Declares the template `name` of the kit's content file on the kit's scene; a content error
 // (and null) when the file has no such node. `finish`, when given, runs on each copy after it
 // is built (controllers' components on the copy's root).
-const Prefab* AddLayoutTemplate(SceneKit& kit, const std::string& name,
-                                std::function<void(GameObject&)> finish = {});
+const Prefab* AddLayoutTemplate(SceneKit& kit, const std::string& name, std::function<void(GameObject&)> finish = {});
 
 // Arranges the children of `container` on a grid: {"cell": [w, h], "spacing": [x, y],
 // "padding": p, "columns": n}; members left out keep the grid's defaults.

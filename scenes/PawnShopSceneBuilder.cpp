@@ -22,7 +22,8 @@ void BuildPawnShopScene(Scene& scene) {
     // The scene's own slot row, used until the player's row is saved.
     const Json& row = kit.Member("initialSlotRow");
     std::string why;
-    if (!RecordFromJson(row, store->sellingSlotePoint.slote, why)) kit.Error("initialSlotRow", "must be a list of integers");
+    if (!RecordFromJson(row, store->sellingSlotePoint.slote, why))
+        kit.Error("initialSlotRow", "must be a list of integers");
     store->sellingSlotePoint.sloteButton.assign(store->sellingSlotePoint.slote.size(), nullptr);
 
     auto* shop = scene.CreateRoot("PawnShop")->AddComponent<PawnShop>();

@@ -13,8 +13,10 @@ void GridLayout::Arrange() {
     for (const auto& child : self->Children()) {
         if (child->IsDestroyed() || !child->activeSelf()) continue;
         const int col = slot % perRow, row = slot / perRow;
-        child->transform.localPosition.x = -size.x / 2 + padding + cellSize.x / 2 + static_cast<float>(col) * (cellSize.x + spacing.x);
-        child->transform.localPosition.y = size.y / 2 - padding - cellSize.y / 2 - static_cast<float>(row) * (cellSize.y + spacing.y);
+        child->transform.localPosition.x =
+            -size.x / 2 + padding + cellSize.x / 2 + static_cast<float>(col) * (cellSize.x + spacing.x);
+        child->transform.localPosition.y =
+            size.y / 2 - padding - cellSize.y / 2 - static_cast<float>(row) * (cellSize.y + spacing.y);
         ++slot;
     }
 }

@@ -1,5 +1,4 @@
 #include "inventory/CardManager.h"
-
 #include "pawnshop/ShopFixture.h"
 
 namespace sb::test {
@@ -74,9 +73,9 @@ TEST_F(CardStore, RemovesOnlyTheFirstExactMatch) {
 // A file that cannot be understood keeps the player's items: it is moved aside before anything
 // writes the file again, the error names it, and the inventory starts empty.
 TEST_F(CardStore, UnreadableFilesAreSetAsideNeverOverwritten) {
-    for (const char* fixture : {"truncated.json", "no-cards.json", "amount-as-text.json", "missing-amount.json",
-                                "amount-too-large.json", "top-level-list.json", "cards-not-a-list.json",
-                                "card-not-an-object.json", "binary.json"}) {
+    for (const char* fixture :
+         {"truncated.json", "no-cards.json", "amount-as-text.json", "missing-amount.json", "amount-too-large.json",
+          "top-level-list.json", "cards-not-a-list.json", "card-not-an-object.json", "binary.json"}) {
         SCOPED_TRACE(fixture);
         for (const auto& p : SetAside(kFile)) std::filesystem::remove(p);
         Log::Clear();

@@ -1,5 +1,4 @@
 #include "inventory/InventoryData.h"
-
 #include "pawnshop/ShopFixture.h"
 #include "platform/ui/Image.h"
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "pawnshop/PawnShop.h"
 #include "platform/engine/Random.h"
@@ -22,8 +22,9 @@ TEST(PawnShopPricing, SliderValuesTruncateTowardZeroAndSaturate) {
     const struct {
         float value;
         int32_t price;
-    } cases[] = {{150.7f, 150}, {174.99f, 174}, {-1.5f, -1}, {3e9f, kMax}, {-3e9f, kMin},
-                 {std::numeric_limits<float>::infinity(), kMax}, {std::nanf(""), 0}};
+    } cases[] = {{150.7f, 150},     {174.99f, 174}, {-1.5f, -1},
+                 {3e9f, kMax},      {-3e9f, kMin},  {std::numeric_limits<float>::infinity(), kMax},
+                 {std::nanf(""), 0}};
     for (const auto& c : cases) EXPECT_EQ(PawnShop::Truncate(c.value), c.price) << c.value;
 }
 
@@ -58,9 +59,9 @@ TEST(PawnShopPricing, OnlyPlainDecimalPictureNamesAreNumbers) {
         const char* name;
         bool ok;
         int32_t number;
-    } cases[] = {{"17", true, 17},     {"0", true, 0},          {"-3", true, -3},     {"2147483647", true, kMax},
-                 {"2147483648", false}, {"017", false},          {"abc", false},       {"", false},
-                 {"-", false},          {"17 ", false},          {"+17", false},       {"../17", false}};
+    } cases[] = {{"17", true, 17},      {"0", true, 0}, {"-3", true, -3}, {"2147483647", true, kMax},
+                 {"2147483648", false}, {"017", false}, {"abc", false},   {"", false},
+                 {"-", false},          {"17 ", false}, {"+17", false},   {"../17", false}};
     for (const auto& c : cases) {
         int32_t n = -99;
         EXPECT_EQ(PawnShop::PictureNumber(c.name, n), c.ok) << c.name;

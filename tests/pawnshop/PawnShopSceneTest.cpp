@@ -165,7 +165,8 @@ TEST_F(PawnShopScene, SaleThroughTheConsole) {
 
 TEST_F(PawnShopScene, CardTappedWithoutAnEmptySlotSelectedStaysInTheInventory) {
     MakeShopEngine();
-    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "abc", "amount": 5})");
+    Inventory(
+        R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "abc", "amount": 5})");
     Open("PawnShop");
     const std::string before = ReadData("cardsData.json");
     Run("press PawnShop.ShowInventory\npress PawnShop.RemoveFromInventory 17 100 17\nframes 1");
@@ -239,7 +240,8 @@ TEST_F(PawnShopScene, AcceptedOfferSaturatesTheWallet) {
 
 TEST_F(PawnShopScene, SellingTheFirstOfThreeRebindsTheOthers) {
     MakeShopEngine();
-    Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "42", "amount": 250})");
+    Inventory(
+        R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "42", "amount": 250})");
     Open("PawnShop");
     AddSlots(3);
     Place(0, "17", 100);
@@ -289,12 +291,9 @@ TEST_F(PawnShopScene, RestoreNeverLosesAnItem) {
         std::vector<std::string> returned;  // cards added to the inventory
         size_t slots;
     } cases[] = {
-        {"restore-more-items-than-slots", {"17", "23"}, {}, 2},
-        {"restore-card-without-record", {"17"}, {"23"}, 2},
-        {"restore-record-without-card", {"17"}, {"42"}, 2},
-        {"restore-name-not-a-number", {"23"}, {"abc"}, 2},
-        {"restore-index-out-of-range", {"17", "23"}, {}, 3},
-        {"restore-unreadable-active", {}, {"17"}, 1},
+        {"restore-more-items-than-slots", {"17", "23"}, {}, 2}, {"restore-card-without-record", {"17"}, {"23"}, 2},
+        {"restore-record-without-card", {"17"}, {"42"}, 2},     {"restore-name-not-a-number", {"23"}, {"abc"}, 2},
+        {"restore-index-out-of-range", {"17", "23"}, {}, 3},    {"restore-unreadable-active", {}, {"17"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -302,7 +301,8 @@ TEST_F(PawnShopScene, RestoreNeverLosesAnItem) {
         engine.reset();
         ResetGameStatics();
         for (const auto& e : std::filesystem::directory_iterator(dataDir)) std::filesystem::remove_all(e.path());
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SHUTTERBID_FIXTURES) / "pawnshop" / c.fixture))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::path(SHUTTERBID_FIXTURES) / "pawnshop" / c.fixture))
             std::filesystem::copy_file(e.path(), Data(e.path().filename().string()));
         Inventory(R"({"spriteName": "7", "amount": 1})");
         Open("PawnShop");
@@ -317,7 +317,8 @@ TEST_F(PawnShopScene, RestoreNeverLosesAnItem) {
         }
         for (size_t k = c.onSale.size(); k < c.slots; ++k) EXPECT_FALSE(PanelOf(k)->activeSelf());
         // The files agree with the screen, and the inventory holds the returned items.
-        EXPECT_EQ(ReadJson("ActiveSellingCardsItemData.json").value("activeSlotes", Json::array()).size(), c.onSale.size());
+        EXPECT_EQ(ReadJson("ActiveSellingCardsItemData.json").value("activeSlotes", Json::array()).size(),
+                  c.onSale.size());
         EXPECT_EQ(ReadJson("SellingCardsItemData.json")["cards"].size(), c.onSale.size());
         EXPECT_EQ(ReadJson("SellingItemData.json")["slote"].size(), c.slots);
         const Json inventory = ReadJson("cardsData.json")["cards"];

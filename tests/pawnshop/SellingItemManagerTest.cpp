@@ -1,5 +1,4 @@
 #include "pawnshop/SellingItemManager.h"
-
 #include "pawnshop/ShopFixture.h"
 
 namespace sb::test {
@@ -36,7 +35,8 @@ TEST_F(SellingStore, MissingFilesKeepTheListsAndCreateNothing) {
     EXPECT_TRUE(store->sellingActiveSlotes.empty());
     EXPECT_EQ(store->sellingSlotePoint.slote, (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(LogHas("No saved card data found."));
-    for (const char* f : {SellingItemManager::kCardsFile, SellingItemManager::kActiveFile, SellingItemManager::kPointFile})
+    for (const char* f :
+         {SellingItemManager::kCardsFile, SellingItemManager::kActiveFile, SellingItemManager::kPointFile})
         EXPECT_FALSE(HasData(f)) << f;
 }
 
