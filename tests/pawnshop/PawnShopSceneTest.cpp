@@ -109,7 +109,10 @@ TEST_F(PawnShopScene, SaleThroughTheConsole) {
     EXPECT_EQ(view["max"], 175);
     EXPECT_EQ(view["value"], 100);
 
-    Run("slide PawnShop.OnSliderValueChanged 150.7");
+    const std::string slider = PriceSlider(PanelOf(0))->Path();
+    EXPECT_NE(Run("buttons").find(R"(["PawnShop.OnSliderValueChanged",")" + panel + R"(",0,")" + slider + "\"]"),
+              std::string::npos);
+    Run("slide PawnShop.OnSliderValueChanged 150.7 " + panel + " 0 " + slider);
     EXPECT_EQ(ObjectView(Child(PanelOf(0), 2))["text"], "$150");
     Run("press PawnShop.PriceDoneBtn " + panel + " 0");
     const Json saved = ReadJson("ActiveSellingCardsItemData.json")["activeSlotes"][0];

@@ -151,5 +151,31 @@ TEST_F(SellingStore, UnreadableFilesAreSetAside) {
     }
 }
 
+// Loading never crashes on any bytes: every cut of a valid file either loads or is set aside.
+TEST_F(SellingStore, EveryTruncationOfAFileLoadsOrIsSetAside) {
+    SellingItemManager* store = NewStore();
+    store->cardsList.push_back({"17", 100, "PawnShop/ItemsSlote"});
+    store->sellingActiveSlotes.push_back({true, 0, nullptr, 150, 17, false, 100});
+    store->sellingSlotePoint.slote = {0};
+    store->sellingSlotePoint.sloteButton = {nullptr};
+    store->SaveCardsData();
+    store->SaveSellingActiveSlote();
+    store->SaveSellingPoint();
+    for (const char* file :
+         {SellingItemManager::kCardsFile, SellingItemManager::kActiveFile, SellingItemManager::kPointFile}) {
+        const std::string full = ReadData(file);
+        for (size_t n = 0; n < full.size(); ++n) {
+            WriteData(file, full.substr(0, n));
+            SellingItemManager* again = NewStore();
+            again->LoadCardsData();
+            again->LoadSellingSlotes();
+            again->LoadSellingPoint();
+            EXPECT_NE(HasData(file), SetAside(file).size() == 1) << file << " cut at " << n;
+            for (const auto& p : SetAside(file)) std::filesystem::remove(p);
+        }
+        WriteData(file, full);
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
