@@ -6,34 +6,8 @@
 namespace sb {
 
 void CardManager::LoadCardsData() {
-    const auto path = saved::PathOf(kFileName);
     Json json;
-    switch (saved::ReadJson(path, json)) {
-        case saved::Found::Missing:
-            Log::Warning("No saved card data found.");
-            return;
-        case saved::Found::Rejected:
-            cardsList.clear();
-            return;
-        case saved::Found::Parsed:
-            break;
-    }
-    std::vector<CardData> loaded;
-    CardDataListWrapper wrapper(loaded);
-    std::string why;
-    if (!json.is_object() || !json.contains("cards")) {
-        why = "it has no \"cards\" list";
-    } else if (!RecordFromJson(json, wrapper, why)) {
-        why = "cards " + why;
-    } else if (!saved::EveryElementHas(json["cards"], {"spriteName", "amount"}, why)) {
-        why = "cards " + why;
-    }
-    if (!why.empty()) {
-        saved::Reject(path, why);
-        cardsList.clear();
-        return;
-    }
-    cardsList = std::move(loaded);
+    saved::LoadList<CardDataListWrapper>(kFileName, "cards", {"spriteName", "amount"}, cardsList, json);
 }
 
 void CardManager::SaveCardsData() {

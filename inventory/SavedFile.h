@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
 namespace sb::saved {
@@ -31,5 +33,38 @@ bool EveryElementHas(const Json& array, std::initializer_list<const char*> membe
 
 // Writes a record as pretty-printed UTF-8 JSON, atomically.
 bool WriteJson(const std::filesystem::path& path, const Json& json);
+
+// Loads a list file: one object whose member `member` is the list, read through its one-field
+// wrapper record, every entry holding the `required` members. Missing: the warning "No saved
+// card data found." and `list` is kept. Rejected (unreadable or wrong content, set aside): `list`
+// becomes empty. Parsed: `list` is replaced and `json` holds the parsed file.
+template <class Wrapper, class T>
+Found LoadList(std::string_view fileName, const char* member, std::initializer_list<const char*> required,
+               std::vector<T>& list, Json& json) {
+    const auto path = PathOf(fileName);
+    const Found found = ReadJson(path, json);
+    if (found == Found::Missing) {
+        Log::Warning("No saved card data found.");
+        return found;
+    }
+    if (found == Found::Rejected) {
+        list.clear();
+        return found;
+    }
+    std::vector<T> loaded;
+    Wrapper wrapper(loaded);
+    std::string why;
+    if (!json.is_object() || !json.contains(member))
+        why = std::string("it has no \"") + member + "\" list";
+    else if (!RecordFromJson(json, wrapper, why) || !EveryElementHas(json[member], required, why))
+        why = std::string(member) + " " + why;
+    if (!why.empty()) {
+        Reject(path, why);
+        list.clear();
+        return Found::Rejected;
+    }
+    list = std::move(loaded);
+    return Found::Parsed;
+}
 
 }  // namespace sb::saved

@@ -40,33 +40,8 @@ Json SlotePointJson(SellingSlotePoint& point) {
 void SellingItemManager::Awake() { initialSlotePoint = sellingSlotePoint; }
 
 void SellingItemManager::LoadCardsData() {
-    const auto path = saved::PathOf(kCardsFile);
     Json json;
-    switch (saved::ReadJson(path, json)) {
-        case saved::Found::Missing:
-            Log::Warning("No saved card data found.");
-            return;
-        case saved::Found::Rejected:
-            cardsList.clear();
-            return;
-        case saved::Found::Parsed:
-            break;
-    }
-    std::vector<SellingCardData> loaded;
-    SellingCardDataListWrapper wrapper(loaded);
-    std::string why;
-    if (!json.is_object() || !json.contains("cards"))
-        why = "it has no \"cards\" list";
-    else if (!RecordFromJson(json, wrapper, why))
-        why = "cards " + why;
-    else if (!saved::EveryElementHas(json["cards"], {"spriteName", "amount"}, why))
-        why = "cards " + why;
-    if (!why.empty()) {
-        saved::Reject(path, why);
-        cardsList.clear();
-        return;
-    }
-    cardsList = std::move(loaded);
+    saved::LoadList<SellingCardDataListWrapper>(kCardsFile, "cards", {"spriteName", "amount"}, cardsList, json);
 }
 
 void SellingItemManager::SaveCardsData() {
@@ -75,39 +50,16 @@ void SellingItemManager::SaveCardsData() {
 }
 
 void SellingItemManager::LoadSellingSlotes() {
-    const auto path = saved::PathOf(kActiveFile);
     Json json;
-    switch (saved::ReadJson(path, json)) {
-        case saved::Found::Missing:
-            Log::Warning("No saved card data found.");
-            return;
-        case saved::Found::Rejected:
-            sellingActiveSlotes.clear();
-            return;
-        case saved::Found::Parsed:
-            break;
-    }
-    std::vector<SellingActiveSlotes> loaded;
-    ActiveSellingSloteListWrapper wrapper(loaded);
-    std::string why;
-    if (!json.is_object() || !json.contains("activeSlotes"))
-        why = "it has no \"activeSlotes\" list";
-    else if (!RecordFromJson(json, wrapper, why))
-        why = "activeSlotes " + why;
-    else if (!saved::EveryElementHas(json["activeSlotes"],
-                                     {"ForActiveObject", "ActiveNumberIndex", "SellingAmount",
-                                      "SpriteSellingImageNumber", "ForActiveSliderPrice", "OldSellingAmount"},
-                                     why))
-        why = "activeSlotes " + why;
-    if (!why.empty()) {
-        saved::Reject(path, why);
-        sellingActiveSlotes.clear();
-        return;
-    }
+    const auto found = saved::LoadList<ActiveSellingSloteListWrapper>(
+        kActiveFile, "activeSlotes",
+        {"ForActiveObject", "ActiveNumberIndex", "SellingAmount", "SpriteSellingImageNumber", "ForActiveSliderPrice",
+         "OldSellingAmount"},
+        sellingActiveSlotes, json);
+    if (found != saved::Found::Parsed) return;
     const Json& entries = json["activeSlotes"];
-    for (size_t i = 0; i < loaded.size(); ++i)
-        loaded[i].SellingObject = Resolve(entries[i].value("SellingObject", Json()));
-    sellingActiveSlotes = std::move(loaded);
+    for (size_t i = 0; i < sellingActiveSlotes.size(); ++i)
+        sellingActiveSlotes[i].SellingObject = Resolve(entries[i].value("SellingObject", Json()));
 }
 
 void SellingItemManager::SaveSellingActiveSlote() {
