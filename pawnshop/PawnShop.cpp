@@ -16,12 +16,6 @@ namespace sb {
 using namespace slotparts;
 
 namespace {
-void Click() {
-    if (auto* s = SoundManager::instance) s->PlayEffect(s->NormalBtnSound);
-}
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 void PlayClip(GameObject* o, const char* clip) {
     if (auto* a = Part<Animation>(o)) a->Play(clip);
 }

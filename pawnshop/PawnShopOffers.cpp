@@ -19,12 +19,6 @@ namespace sb {
 using namespace slotparts;
 
 namespace {
-void Click() {
-    if (auto* s = SoundManager::instance) s->PlayEffect(s->NormalBtnSound);
-}
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 // A uniform integer from lo to hi, both included, for any 32-bit bounds.
 int32_t DrawInclusive(int32_t lo, int32_t hi) {
     if (hi < std::numeric_limits<int32_t>::max()) return Random::Range(lo, hi + 1);

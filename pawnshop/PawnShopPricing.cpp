@@ -17,12 +17,6 @@ namespace sb {
 using namespace slotparts;
 
 namespace {
-void Click() {
-    if (auto* s = SoundManager::instance) s->PlayEffect(s->NormalBtnSound);
-}
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 std::string SpriteNameOf(const std::string& sprite) {
     const size_t slash = sprite.rfind('/');
     return slash == std::string::npos ? sprite : sprite.substr(slash + 1);

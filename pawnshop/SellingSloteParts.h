@@ -6,6 +6,7 @@
 //     0 selling panel: 0 frame, 1 item picture, 2 price label, 3 sell button, 4 slider, 5 tick button
 //     1 remove-slot button
 #pragma once
+#include "core/SoundManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
@@ -18,6 +19,15 @@ inline GameObject* Child(const GameObject* o, int i) { return o ? o->GetChild(i)
 template <class T>
 T* Part(const GameObject* o) {
     return o ? o->GetComponent<T>() : nullptr;
+}
+
+// Shows or hides an object that may be missing.
+inline void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+// The click every pawn shop button makes first.
+inline void Click() {
+    if (auto* s = SoundManager::instance) s->PlayEffect(s->NormalBtnSound);
 }
 
 inline GameObject* Panel(const GameObject* slot) { return Child(slot, 0); }
