@@ -5,13 +5,13 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
+#include "inventory/CardObject.h"
 #include "inventory/HintTyping.h"
 #include "menus/LoadingScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 namespace sb {
 
@@ -28,19 +28,10 @@ void InventoryData::Start() {
     if (cardManager) cardManager->LoadCardsData();
     if (sellingItemManager) sellingItemManager->LoadCardsData();
 
-    for (const CardData& card : cardManager ? cardManager->cardsList : std::vector<CardData>{}) {
-        GameObject* object = engine.Instantiate(CardObject, parentObject);
-        if (!object) break;
-        object->transform.localScale = {1, 1, 1};
-        // A picture that is missing or whose name leaves the resource root is not shown; the
-        // card itself stays listed, as it is still the player's item.
-        if (auto* picture = object->GetChild(0) ? object->GetChild(0)->GetComponent<Image>() : nullptr)
-            picture->sprite = engine.library.LoadSprite("Level1/" + card.spriteName).value_or("");
-        if (auto* value = object->GetChild(1) ? object->GetChild(1)->GetComponent<Text>() : nullptr)
-            value->text = money::Format(card.amount);
-        if (auto* button = object->GetChild(2) ? object->GetChild(2)->GetComponent<Button>() : nullptr)
-            button->AddListener(this, "RemoveFromInventory", {card.spriteName, card.amount});
-    }
+    if (cardManager)
+        for (const CardData& card : cardManager->cardsList)
+            if (Button* button = MakeCardObject(CardObject, parentObject, card))
+                button->AddListener(this, "RemoveFromInventory", {card.spriteName, card.amount});
 
     if (Prefs::GetInt(keys::InventoryHint) == 0) StartCoroutine(ShowHintPopup());
 }

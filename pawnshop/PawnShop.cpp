@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
+#include "inventory/CardObject.h"
 #include "pawnshop/AddSlotNumber.h"
 #include "pawnshop/SellingSloteParts.h"
 #include "platform/engine/Engine.h"
@@ -155,13 +156,7 @@ SellingActiveSlotes* PawnShop::RecordOfPanel(const GameObject* panel, int* posit
 }
 
 void PawnShop::AddInventoryCard(const CardData& card) {
-    GameObject* object = Engine::Get().Instantiate(CardObject, parentObject);
-    if (!object) return;
-    object->transform.localScale = {1, 1, 1};
-    if (auto* picture = Part<Image>(Child(object, 0)))
-        picture->sprite = Engine::Get().library.LoadSprite("Level1/" + card.spriteName).value_or("");
-    if (auto* label = Part<Text>(Child(object, 1))) label->text = money::Format(card.amount);
-    if (auto* button = Part<Button>(Child(object, 2)))
+    if (Button* button = MakeCardObject(CardObject, parentObject, card))
         button->AddListener(this, "RemoveFromInventory", {card.spriteName, card.amount, card.spriteName});
 }
 
