@@ -11,6 +11,8 @@ void BuildLoadingScene(Scene& scene);
 void BuildMainMenuScene(Scene& scene);
 void BuildSelectionScene(Scene& scene);
 void BuildAuctionScene(Scene& scene);  // every "GamePlay{n}"
+void BuildInventoryScene(Scene& scene);
+void BuildPawnShopScene(Scene& scene);
 
 // The builder registered for a scene name; scenes not built yet are empty.
 SceneBuild SceneBuilderFor(const std::string& name);

@@ -155,7 +155,7 @@ void Console::AddBuiltins() {
             auto* s = o.GetComponent<Slider>();
             if (!s || !s->CanBeUsed()) return;
             for (const auto& l : s->onValueChanged)
-                if (Names(l, cls, op) && (l.dynamicValue ? a.size() == 2 : ArgsMatch(l, a, 2))) {
+                if (Names(l, cls, op) && ArgsMatch(l, a, 2)) {
                     target = s;
                     return;
                 }

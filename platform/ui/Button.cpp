@@ -12,8 +12,13 @@ void InvokeListener(const Listener& l, const Arg* value) {
     if (!l.target || !l.target->gameObject() || l.target->gameObject()->IsDestroyed()) return;
     std::string error;
     bool ok = false;
-    if (l.dynamicValue && value) ok = l.target->CallOperation(l.operation, std::span<const Arg>(value, 1), error);
-    else ok = l.target->CallOperation(l.operation, l.args, error);
+    if (l.dynamicValue && value) {
+        std::vector<Arg> all{*value};
+        all.insert(all.end(), l.args.begin(), l.args.end());
+        ok = l.target->CallOperation(l.operation, all, error);
+    } else {
+        ok = l.target->CallOperation(l.operation, l.args, error);
+    }
     if (!ok) Log::Error(std::string(l.target->TypeName()) + "." + l.operation + ": " + error);
 }
 
@@ -56,8 +61,8 @@ void Slider::SetValue(float v) {
 
 void Slider::SetValueWithoutNotify(float v) { current = Clamp(v); }
 
-void Slider::AddListener(Component* target, std::string operation) {
-    onValueChanged.push_back({target, std::move(operation), {}, true});
+void Slider::AddListener(Component* target, std::string operation, std::vector<Arg> args) {
+    onValueChanged.push_back({target, std::move(operation), std::move(args), true});
 }
 
 bool Slider::CanBeUsed() const { return interactable && isActiveAndEnabled(); }

@@ -13,7 +13,8 @@ struct Listener {
     Component* target = nullptr;
     std::string operation;
     std::vector<Arg> args;
-    // A slider's or scroll bar's listener that receives the new value instead of bound arguments.
+    // A slider's or scroll bar's listener that receives the new value, followed by the bound
+    // arguments when there are any.
     bool dynamicValue = false;
 };
 
@@ -50,7 +51,9 @@ public:
     // Clamps (and rounds for whole numbers); listeners run when the value changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
-    void AddListener(Component* target, std::string operation);
+    // The operation receives the new value first, then `args`.
+    void AddListener(Component* target, std::string operation, std::vector<Arg> args = {});
+    void RemoveAllListeners() { onValueChanged.clear(); }
     bool CanBeUsed() const;
 
     void Reflect(Reflector& r) override;

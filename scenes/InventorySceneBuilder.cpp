@@ -1,0 +1,34 @@
+#include "inventory/CardManager.h"
+#include "inventory/InventoryData.h"
+#include "pawnshop/SellingItemManager.h"
+#include "platform/ui/Button.h"
+#include "scenes/LayoutHelpers.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/SceneKit.h"
+
+namespace sb {
+
+void BuildInventoryScene(Scene& scene) {
+    SceneKit kit(scene, "scenes/Inventory.json");
+    kit.BuildLayout();
+    kit.AddMusic();
+    kit.AddSoundManager();
+    scene.CreateRoot("CardManager")->AddComponent<CardManager>();
+    scene.CreateRoot("SellingItemManager")->AddComponent<SellingItemManager>();
+
+    auto* inventory = scene.CreateRoot("InventoryData")->AddComponent<InventoryData>();
+    inventory->HintCharacter = kit.Obj("Canvas/HintCharacter");
+    inventory->hintText = kit.Get<Text>("Canvas/HintCharacter/Bubble/HintText");
+    inventory->CharacterText = kit.String(kit.data(), "CharacterText", "CharacterText");
+    inventory->CompleteHintText = kit.String(kit.data(), "CompleteHintText", "CompleteHintText");
+    inventory->OkBtn = kit.Obj("Canvas/HintCharacter/OkButton");
+    inventory->TotalAmountValue = kit.Get<Text>("Canvas/Wallet/TotalAmountValue");
+    inventory->parentObject = kit.Obj("Canvas/Cards");
+    inventory->CardObject = AddLayoutTemplate(kit, "CardObject");
+    AddGridLayout(inventory->parentObject, kit.Member("cardGrid"));
+
+    if (auto* b = kit.Get<Button>("Canvas/PawnShopButton")) b->AddListener(inventory, "PawnshopBtnPress");
+    if (auto* b = kit.Get<Button>("Canvas/HintCharacter/OkButton")) b->AddListener(inventory, "OkBtnPress");
+}
+
+}  // namespace sb
