@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneBuilders.h"
+#include "scenes/RewardOffersBuilder.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopupBuilder.h"
 
@@ -85,11 +86,15 @@ void BuildSelectionScene(Scene& scene) {
     if (pawnShop) pawnShop->AddListener(selection, "PawnshopBtnPress");
     selection->AllButtons.push_back(inventory);
     selection->AllButtons.push_back(pawnShop);
+    if (Button* freeCash = kit.Get<Button>("Canvas/FreeCash")) selection->AllButtons.push_back(freeCash);
     if (settings) {
         selection->AllButtons.push_back(settings->SettingOpenButton);
         settings->AllButtons.insert(settings->AllButtons.end(), selection->AllButtons.begin(),
                                     selection->AllButtons.end() - 1);
     }
+
+    // The free-cash offer: a rewarded video pays the player's wallet.
+    AddRewardOffers(kit, {{"Canvas/FreeCash", "VideoAdForSelectionScene"}});
 
     if (GameObject* view = kit.Obj("Canvas/CardRow")) {
         auto* scroll = view->AddComponent<CardRowScroll>();
