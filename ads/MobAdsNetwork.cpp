@@ -6,6 +6,7 @@
 #include "analytics/GameAnalytics.h"
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
+#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
@@ -27,20 +28,13 @@ void AdAction::Run(const char* what) const {
     copy();
 }
 
-void MobAdsNetwork::Awake() {
-    Engine::Get().DontDestroyOnLoad(gameObject());
-    if (instance && instance != this) {
-        Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-}
+void MobAdsNetwork::Awake() { ClaimSingleInstance(instance, this); }
 
 void MobAdsNetwork::OnDestroy() {
     life.Revoke();
     if (listening)
         if (auto* fallback = services::ExistingFallbackAds()) fallback->Forget(this);
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(instance, this);
 }
 
 void MobAdsNetwork::Start() {

@@ -1,5 +1,6 @@
 #include "analytics/GameAnalytics.h"
 
+#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsService.h"
 
@@ -31,12 +32,7 @@ void Ad(AdType type, const std::string& location, const std::string& adId, const
 }  // namespace
 
 void GameAnalytics::Awake() {
-    if (instance && instance != this) {
-        Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Get().DontDestroyOnLoad(gameObject());
+    if (!ClaimSingleInstance(instance, this)) return;
     // Set here as well as in Start: a scene entered directly (a returning player's first scene)
     // may report its level from its own start step, which runs before this one's.
     SetEventName();
@@ -47,9 +43,7 @@ void GameAnalytics::Start() {
     SetEventName();
 }
 
-void GameAnalytics::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void GameAnalytics::OnDestroy() { ReleaseSingleInstance(instance, this); }
 
 void GameAnalytics::SetEventName() {
     if (gameType == GameType::Game3D)

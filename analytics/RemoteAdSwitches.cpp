@@ -1,5 +1,6 @@
 #include "analytics/RemoteAdSwitches.h"
 
+#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsService.h"
 
@@ -11,17 +12,10 @@ namespace {
 AnalyticsService* Service() { return Engine::Exists() ? Engine::Get().analytics.get() : nullptr; }
 }  // namespace
 
-void RemoteAdSwitches::Awake() {
-    if (instance && instance != this) {
-        Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Get().DontDestroyOnLoad(gameObject());
-}
+void RemoteAdSwitches::Awake() { ClaimSingleInstance(instance, this); }
 
 void RemoteAdSwitches::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(instance, this);
     alive.reset();
 }
 
