@@ -138,9 +138,9 @@ struct Line {
 };
 }  // namespace
 
-// Lays the label out at `scale` pixels per canvas unit and renders it; `fits` tells whether it
-// stayed inside the label's rect.
-SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, bool& fits) {
+// Lays the label out at `scale` pixels per canvas unit, its type set `shrink` times its size,
+// and renders it; `fits` tells whether it stayed inside the label's rect.
+SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits) {
     const auto spans = ParseRichText(look.text, look.style);
     const int maxWidth = look.width > 0 ? static_cast<int>(look.width * scale) : 1 << 20;
     std::vector<Line> lines(1);
@@ -154,7 +154,7 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, bool& fit
         lines.emplace_back();
     };
     for (const auto& span : spans) {
-        TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale)), span.style.bold, span.style.italic);
+        TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale * shrink)), span.style.bold, span.style.italic);
         if (!font) continue;
         if (span.lineBreak) {
             startLine(font);
@@ -191,7 +191,7 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, bool& fit
         // The width without the trailing space of the last word.
         if (!l.pieces.empty()) l.width = l.pieces.back().x + l.pieces.back().w;
         if (l.height == 0) {
-            if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale)), look.style.bold, false)) {
+            if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale * shrink)), look.style.bold, false)) {
                 l.height = TTF_FontLineSkip(f);
                 l.ascent = TTF_FontAscent(f);
             }
@@ -237,7 +237,7 @@ Picture Painter::Label(const LabelLook& look) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             bool fits = true;
             if (surface) SDL_FreeSurface(surface);
-            surface = RenderLayout(look, outputScale * shrink, fits);
+            surface = RenderLayout(look, outputScale, shrink, fits);
             if (fits || shrink < 0.4f) break;
             shrink *= 0.88f;
         }

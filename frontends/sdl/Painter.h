@@ -76,7 +76,7 @@ public:
 
 private:
     TTF_Font* Font(int pixels, bool bold, bool italic);
-    SDL_Surface* RenderLayout(const LabelLook& look, float scale, bool& fits);
+    SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
 
     struct CachedLabel {
         TexturePtr texture;

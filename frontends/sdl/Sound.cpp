@@ -273,6 +273,7 @@ struct Made {
 struct Playing {
     int channel = -1;
     Mix_Chunk* chunk = nullptr;
+    unsigned serial = 0;  // a one-shot's
     bool Live() const { return channel >= 0 && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk; }
     void Halt() {
         if (Live()) Mix_HaltChannel(channel);
@@ -343,11 +344,15 @@ struct WindowSound::Impl {
             t.lastShot = static_cast<int>(shot.serial);
             Mix_Chunk* c = Chunk(shot.clip);
             if (!c) continue;
-            Playing p{Mix_PlayChannel(-1, c, 0), c};
+            Playing p{Mix_PlayChannel(-1, c, 0), c, shot.serial};
             if (p.channel >= 0) Mix_Volume(p.channel, Volume(s.volume * shot.volumeScale));
             t.shots.push_back(p);
         }
         if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
+        // A one-shot the source no longer holds (stopped, or over) falls silent.
+        for (auto& p : t.shots)
+            if (std::none_of(s.Shots().begin(), s.Shots().end(), [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
+                p.Halt();
         std::erase_if(t.shots, [](const Playing& p) { return !p.Live(); });
     }
 };

@@ -345,8 +345,11 @@ struct Window::Impl {
             Fail("output size");
             return pixels;
         }
+        // SDL reads only the canvas's viewport out of the rect; the bars beside it are black.
         pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        const SDL_Rect all{0, 0, w, h};
+        if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
             Fail("read pixels");
             pixels.clear();
         }
