@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -294,6 +295,12 @@ struct Tracked {
 }  // namespace
 
 struct WindowSound::Impl {
+    std::future<std::unordered_map<std::string, Made>> pending;
+    bool ready = false;
+    std::chrono::steady_clock::time_point began;
+    double madeSeconds = 0;
+    // Takes the clips once they are made (waiting for them with `wait`).
+    void Adopt(bool wait);
     std::unordered_map<std::string, Made> clips;
     std::unordered_map<const AudioSource*, Tracked> sources;
     uint64_t frame = 0;
@@ -301,6 +308,7 @@ struct WindowSound::Impl {
     bool background = false;
 
     ~Impl() {
+        if (pending.valid()) pending.wait();
         Mix_HaltChannel(-1);
         for (auto& [name, m] : clips)
             if (m.chunk) Mix_FreeChunk(m.chunk);
@@ -360,6 +368,78 @@ struct WindowSound::Impl {
 WindowSound::WindowSound(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 WindowSound::~WindowSound() = default;
 
+namespace {
+struct Wanted {
+    std::string name;
+    float length = 0;
+    bool voice = false;
+    Voice words;
+};
+
+// Makes every clip's samples; runs on a worker thread, touching nothing but its arguments and
+// the cache folder.
+std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted, const std::filesystem::path& cacheDir) {
+    // Speech first, all at once: each call is its own espeak-ng process.
+    const bool speech = OnPath("espeak-ng");
+    std::error_code ec;
+    const auto voiceDir = cacheDir / "voices";
+    if (speech) std::filesystem::create_directories(voiceDir, ec);
+    std::map<std::string, std::filesystem::path> wavs;
+    std::vector<std::pair<pid_t, std::filesystem::path>> running;
+    if (speech)
+        for (const auto& w : wanted) {
+            if (!w.voice) continue;
+            const Voice& v = w.words;
+            const size_t key = std::hash<std::string>{}(v.say + "|" + v.voice + "|" + std::to_string(v.speed) + "|" + std::to_string(v.pitch));
+            const auto wav = voiceDir / (SafeFileName(w.name) + "-" + std::to_string(key % 1000000007u) + ".wav");
+            wavs[w.name] = wav;
+            if (std::filesystem::exists(wav, ec)) continue;
+            const auto part = std::filesystem::path(wav.string() + ".part");
+            if (pid_t pid = Speak(v, part); pid > 0) running.emplace_back(pid, part);
+        }
+    for (const auto& [pid, part] : running) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const auto final = std::filesystem::path(part).replace_extension("");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::filesystem::rename(part, final, ec);
+        else std::filesystem::remove(part, ec);
+    }
+
+    std::unordered_map<std::string, Made> made;
+    for (const auto& w : wanted) {
+        Samples s;
+        Made m;
+        if (Has(Lower(w.name), "music")) {
+            s = Music(w.length);
+        } else if (w.voice) {
+            if (auto it = wavs.find(w.name); it != wavs.end() && LoadWav(it->second, s)) m.spoken = true;
+            else s = Babble(w.name, w.length);
+        } else {
+            s = Effect(w.name, w.length);
+        }
+        Fit(s, w.length);
+        m.pcm.resize(s.size() * 2);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto v = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
+            m.pcm[2 * i] = m.pcm[2 * i + 1] = v;
+        }
+        made[w.name] = std::move(m);
+    }
+    return made;
+}
+}  // namespace
+
+void WindowSound::Impl::Adopt(bool wait) {
+    if (ready) return;
+    if (!wait && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    clips = pending.get();
+    for (auto& [name, m] : clips)
+        if (!m.pcm.empty())
+            m.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.pcm.data()), static_cast<Uint32>(m.pcm.size() * sizeof(Sint16)));
+    madeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ready = true;
+}
+
 std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::filesystem::path& cacheDir, std::string& error) {
     const auto began = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -373,68 +453,26 @@ std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::file
     }
     Mix_AllocateChannels(kChannels);
     auto impl = std::make_unique<Impl>();
+    impl->began = began;
 
-    std::vector<std::pair<std::string, float>> wanted;
+    // What to make is read here, from the content; the making goes on while the first frames
+    // draw, and sources are followed from the frame in which it is done.
+    std::vector<Wanted> wanted;
     if (const Json* j = library.ContentFile("clips.json"); j && j->is_object())
         for (auto it = j->begin(); it != j->end(); ++it) {
             const AudioClip* clip = library.Clip(it.key());
-            wanted.emplace_back(it.key(), clip ? clip->length : 0.f);
+            Wanted w{it.key(), clip ? clip->length : 0.f, IsVoice(it.key()), {}};
+            if (w.voice) w.words = VoiceFor(library, w.name);
+            wanted.push_back(std::move(w));
         }
-
-    // Speech first, all at once: each call is its own espeak-ng process.
-    const bool speech = OnPath("espeak-ng");
-    std::error_code ec;
-    const auto voiceDir = cacheDir / "voices";
-    if (speech) std::filesystem::create_directories(voiceDir, ec);
-    std::map<std::string, std::filesystem::path> wavs;
-    std::vector<std::pair<pid_t, std::filesystem::path>> running;
-    if (speech)
-        for (const auto& [name, length] : wanted) {
-            if (!IsVoice(name)) continue;
-            const Voice v = VoiceFor(library, name);
-            const size_t key = std::hash<std::string>{}(v.say + "|" + v.voice + "|" + std::to_string(v.speed) + "|" + std::to_string(v.pitch));
-            const auto wav = voiceDir / (SafeFileName(name) + "-" + std::to_string(key % 1000000007u) + ".wav");
-            wavs[name] = wav;
-            if (std::filesystem::exists(wav, ec)) continue;
-            const auto part = std::filesystem::path(wav.string() + ".part");
-            if (pid_t pid = Speak(v, part); pid > 0) running.emplace_back(pid, part);
-        }
-    for (const auto& [pid, part] : running) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const auto final = std::filesystem::path(part).replace_extension("");
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::filesystem::rename(part, final, ec);
-        else std::filesystem::remove(part, ec);
-    }
-
-    for (const auto& [name, length] : wanted) {
-        Samples s;
-        Made m;
-        if (Lower(name) == "music" || Has(Lower(name), "music")) {
-            s = Music(length);
-        } else if (IsVoice(name)) {
-            if (auto it = wavs.find(name); it != wavs.end() && LoadWav(it->second, s)) m.spoken = true;
-            else s = Babble(name, length);
-        } else {
-            s = Effect(name, length);
-        }
-        Fit(s, length);
-        m.pcm.resize(s.size() * 2);
-        for (size_t i = 0; i < s.size(); ++i) {
-            const auto v = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
-            m.pcm[2 * i] = m.pcm[2 * i + 1] = v;
-        }
-        if (!m.pcm.empty())
-            m.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.pcm.data()), static_cast<Uint32>(m.pcm.size() * sizeof(Sint16)));
-        impl->clips[name] = std::move(m);
-    }
-    auto sound = std::unique_ptr<WindowSound>(new WindowSound(std::move(impl)));
-    sound->madeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return sound;
+    impl->pending = std::async(std::launch::async, [wanted = std::move(wanted), cacheDir] { return MakeAll(wanted, cacheDir); });
+    return std::unique_ptr<WindowSound>(new WindowSound(std::move(impl)));
 }
 
 void WindowSound::Sync(Engine& engine) {
     Impl& d = *impl;
+    d.Adopt(false);
+    if (!d.ready) return;
     ++d.frame;
     if (d.sceneLoads != engine.sceneLoadCount) {
         // The scene's sources are gone (their addresses may come back as new ones); the
@@ -486,18 +524,28 @@ void WindowSound::SetBackground(bool background) {
     else Mix_Resume(-1);
 }
 
+double WindowSound::MadeSeconds() const {
+    impl->Adopt(true);
+    return impl->madeSeconds;
+}
+
 double WindowSound::ClipSeconds(const std::string& name) const {
+    impl->Adopt(true);
     auto it = impl->clips.find(name);
     if (it == impl->clips.end()) return -1;
     return static_cast<double>(it->second.pcm.size() / 2) / kRate;
 }
 
 bool WindowSound::Spoken(const std::string& name) const {
+    impl->Adopt(true);
     auto it = impl->clips.find(name);
     return it != impl->clips.end() && it->second.spoken;
 }
 
-size_t WindowSound::ClipCount() const { return impl->clips.size(); }
+size_t WindowSound::ClipCount() const {
+    impl->Adopt(true);
+    return impl->clips.size();
+}
 
 int WindowSound::ChannelsPlaying() const { return Mix_Playing(-1); }
 

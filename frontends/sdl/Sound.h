@@ -14,27 +14,29 @@ namespace sb {
 
 class WindowSound {
 public:
-    // Opens the audio device and makes the clips. Null (with the reason) when there is no audio
-    // device; the window then runs silent.
+    // Opens the audio device and starts making the clips on a worker thread. Null (with the
+    // reason) when there is no audio device; the window then runs silent.
     static std::unique_ptr<WindowSound> Open(Library& library, const std::filesystem::path& cacheDir, std::string& error);
     ~WindowSound();
     WindowSound(const WindowSound&) = delete;
     WindowSound& operator=(const WindowSound&) = delete;
 
     // Starts, stops, pauses and sets the volume of the mixer's channels to match the sources:
-    // each source's main clip (isPlaying, playSerial, paused, volume) and its one-shots.
+    // each source's main clip (isPlaying, playSerial, paused, volume) and its one-shots. Until
+    // the clips are made it does nothing.
     void Sync(Engine& engine);
     // The application went to the background (everything pauses) or came back.
     void SetBackground(bool background);
 
+    // These wait for the clips to be made.
     // The length in seconds of the sound made for a clip; negative when none was made.
     double ClipSeconds(const std::string& name) const;
     // Whether the clip's sound came from the speech synthesiser.
     bool Spoken(const std::string& name) const;
     size_t ClipCount() const;
+    // Seconds from opening to the clips being ready (speech included).
+    double MadeSeconds() const;
     int ChannelsPlaying() const;
-    // Seconds spent making the clips at start-up (speech included).
-    double madeSeconds = 0;
 
     struct Impl;
 

@@ -399,6 +399,16 @@ struct Window::Impl {
             Frames(n);
             return true;
         });
+        // Runs a command and goes on when it fails (noted in the log), so that a tour of the
+        // screens can be written before every screen's controls exist.
+        console->AddCommand("try", [this](const Console::Args& a, std::string& e) {
+            if (a.empty()) return e = "try takes a command", false;
+            std::string line;
+            for (const auto& word : a) line += (line.empty() ? "\"" : " \"") + word + "\"";
+            std::string error;
+            if (!console->Execute(line, error)) Log::Warning("try " + a[0] + ": " + error);
+            return true;
+        });
         console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
             if (a.size() != 1) return e = "screenshot takes FILE", false;
             return Screenshot(a[0], e);
@@ -421,6 +431,9 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Software drawing goes straight to the window's surface; otherwise SDL may carry that
+    // surface to the screen through a GL renderer, which without a display is a slow emulation.
+    if (options.offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -432,6 +445,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
         return nullptr;
     }
     const bool software = options.offscreen || NoDisplayDriver();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!software) {
         d->renderer = SDL_CreateRenderer(d->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         d->vsync = d->renderer != nullptr;
@@ -453,7 +467,6 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     std::string soundError;
     d->sound = WindowSound::Open(engine.library, engine.config.dataDir / "cache", soundError);
     if (!d->sound) Log::Warning("Window runs silent: " + soundError);
-    else d->stats.soundSeconds = d->sound->madeSeconds;
     engine.device.launchUrls = !software;
     d->AddCommands();
     return std::unique_ptr<Window>(new Window(std::move(d)));
@@ -508,7 +521,10 @@ int Bench(Window& window, Engine& engine, std::ostream& out) {
         window.Frames(kMeasured);
         const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
         const int objects = window.stats().objectsDrawn;
-        out << Json{{"bench", "frame"}, {"scene", name}, {"cpu_ms_per_frame", perFrame}, {"objects_drawn", objects}}.dump() << std::endl;
+        out << Json{{"bench", "frame"}, {"scene", name}, {"scene_at_end", engine.ActiveSceneName()},
+                    {"cpu_ms_per_frame", perFrame}, {"objects_drawn", objects}}
+                   .dump()
+            << std::endl;
         if (perFrame > busiest) {
             busiest = perFrame;
             busiestName = name;
@@ -519,7 +535,7 @@ int Bench(Window& window, Engine& engine, std::ostream& out) {
         << std::endl;
     out << Json{{"bench", "startup"},
                 {"first_frame_ms", window.stats().startupSeconds * 1000.0},
-                {"sound_ms", window.stats().soundSeconds * 1000.0}}
+                {"sound_ready_ms", window.sound() ? window.sound()->MadeSeconds() * 1000.0 : -1.0}}
                .dump()
         << std::endl;
     return window.stats().drawErrors == 0 ? 0 : 1;

@@ -6,7 +6,8 @@
 //   shutterbid [--start SCENE] [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
 //
 // A script runs the console's commands between frames; `wait` and `frames` draw every frame they
-// advance, and `screenshot FILE` writes the frame as a PNG. With --screenshot the window draws
+// advance, `screenshot FILE` writes the frame as a PNG, and `try COMMAND...` runs a command
+// whose failure is only logged. With --screenshot the window draws
 // with the software renderer and needs no display: after the script and S more seconds it
 // writes the frame and closes.
 #pragma once
@@ -51,7 +52,6 @@ struct WindowStats {
     uint64_t drawErrors = 0;   // SDL calls that failed while drawing or presenting
     int objectsDrawn = 0;      // in the last frame
     double startupSeconds = 0; // from Open to the first frame on screen
-    double soundSeconds = 0;   // of that, making the clips
     std::string lastError;
 };
 
