@@ -100,17 +100,19 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
 }
 
-void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color) {
+void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle) {
     radius = std::clamp(radius, 0.f, std::min(w, h) / 2);
-    if (radius < 1) return DrawQuad({cx, cy, w, h, 0, 1, color});
+    if (radius < 1) return DrawQuad({cx, cy, w, h, angle, 1, color});
     std::vector<SDL_FPoint> ring;
     constexpr int kSteps = 6;
     const float hx = w / 2 - radius, hy = h / 2 - radius;
     const float corners[4][3] = {{hx, -hy, -90}, {hx, hy, 0}, {-hx, hy, 90}, {-hx, -hy, 180}};
+    const float rad = -angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
     for (const auto& k : corners)
         for (int i = 0; i <= kSteps; ++i) {
             const float a = (k[2] + 90.f * static_cast<float>(i) / kSteps) * kPi / 180.f;
-            ring.push_back({cx + k[0] + radius * std::cos(a), cy + k[1] + radius * std::sin(a)});
+            const float x = k[0] + radius * std::cos(a), y = k[1] + radius * std::sin(a);
+            ring.push_back({cx + x * cs - y * sn, cy + x * sn + y * cs});
         }
     if (!Fan(sdl, cx, cy, ring, color)) ++failures;
 }

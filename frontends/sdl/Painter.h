@@ -58,7 +58,7 @@ public:
     void SetOutputScale(float scale);
 
     void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
-    void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color);
+    void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);
     void DrawCircle(float cx, float cy, float radius, Color color);
     // The label's texture (rendered once per look), or an empty picture for empty text.
     Picture Label(const LabelLook& look);

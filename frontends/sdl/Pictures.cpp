@@ -1,6 +1,7 @@
 #include "frontends/sdl/Pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -106,15 +107,25 @@ void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float siz
     painter.DrawQuad({cx, cy, p.w * k, p.h * k, angle, 1, tint}, p.texture);
 }
 
-void Pictures::Draw(const std::string& path, const Quad& q) {
+void Pictures::Draw(const std::string& path, const Quad& shown) {
     const Description& d = Describe(path);
-    if (!d.known) return painter.DrawQuad(q);
+    if (!d.known) return painter.DrawQuad(shown);
+    // A filled picture shows the left part of its width: drawn whole, clipped.
+    Quad q = shown;
+    const bool clipped = q.fill < 1;
+    if (clipped) {
+        const SDL_Rect clip{static_cast<int>(std::floor(q.cx - q.w / 2)), static_cast<int>(std::floor(q.cy - q.h / 2)),
+                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))), static_cast<int>(std::ceil(q.h)) + 1};
+        if (clip.w <= 0) return;
+        SDL_RenderSetClipRect(painter.renderer(), &clip);
+        q.fill = 1;
+    }
     const Color back = Times(d.color, q.color);
     const float side = std::min(q.w, q.h);
     switch (d.shape) {
         case Shape::None: break;
         case Shape::Box: painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back}); break;
-        case Shape::Round: painter.DrawRoundRect(q.cx, q.cy, q.w * q.fill, q.h, side * 0.15f, back); break;
+        case Shape::Round: painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, back, q.angle); break;
         case Shape::Circle: painter.DrawCircle(q.cx, q.cy, side / 2, back); break;
         case Shape::Shutter: {
             // A roller shutter: slats with dark gaps.
@@ -131,10 +142,11 @@ void Pictures::Draw(const std::string& path, const Quad& q) {
     if (!d.emoji.empty() && emojiFont) {
         DrawEmoji(d.emoji, q.cx, q.cy, side * 0.86f, q.angle, {1, 1, 1, q.color.a});
     } else if (!d.label.empty()) {
-        if (d.shape == Shape::None) painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color));
+        if (d.shape == Shape::None) painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
         LabelLook look{d.label, {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false}, 1, q.w * 0.9f, q.h * 0.9f};
         painter.DrawLabel(painter.Label(look), 1, q, 1);
     }
+    if (clipped) SDL_RenderSetClipRect(painter.renderer(), nullptr);
 }
 
 }  // namespace sb

@@ -174,9 +174,12 @@ void SceneDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float c
     const float fade = std::clamp((duration - t) / (duration * 0.3f), 0.f, 1.f);
     constexpr int kCoins = 16;
     for (int i = 0; i < kCoins; ++i) {
-        const float angle = (60.f + 60.f * static_cast<float>((i * 37 + p.playCount * 11) % 100) / 100.f) * kPi / 180.f;
-        const float speed = (380.f + static_cast<float>((i * 53) % 220)) * scale;
-        const float x = cx + std::cos(angle) * speed * t * (i % 2 ? 1.f : -1.f);
+        // Even angles over the fan, speeds scattered by a hash of the coin's number.
+        const float k = static_cast<float>(i + p.playCount);
+        const float angle = (25.f + 130.f * (k * 0.618034f - std::floor(k * 0.618034f))) * kPi / 180.f;
+        const float h = std::sin(k * 12.9898f) * 43758.5453f;
+        const float speed = (320.f + 340.f * (h - std::floor(h))) * scale;
+        const float x = cx + std::cos(angle) * speed * t;
         const float y = cy - std::sin(angle) * speed * t + 0.5f * 1100.f * scale * t * t;
         const float size = 34.f * scale;
         if (pictures.Describe(kCoinPicture).known)
