@@ -100,7 +100,8 @@ struct Window::Impl {
     bool paced = false;  // fixed steps kept to real time, so that a scripted session can be watched
     bool background = false;
     bool closed = false;
-    uint64_t sceneLoads = 0;
+    uint64_t sceneLoads = 0;        // as the pointers last knew it
+    uint64_t drawnSceneLoads = ~uint64_t{0};  // as the last frame drawn knew it
 
     struct Pointer {
         Button* button = nullptr;
@@ -148,7 +149,8 @@ struct Window::Impl {
     // Where a control's value lies under a point: a slider along its long side, a scroll bar's
     // handle following the finger.
     void Drag(Pointer& p, float x, float y) {
-        for (const auto& t : drawer->Targets())
+        if (drawnSceneLoads == engine.sceneLoadCount)
+            for (const auto& t : drawer->Targets())
             if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
         const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
         const bool vertical = h > w;
@@ -165,10 +167,23 @@ struct Window::Impl {
         }
     }
 
+    // A scene load (also one stepped by a console command between frames) frees the objects
+    // the pointers and the drawn controls refer to: pointers are dropped, and until the next
+    // frame is drawn nothing is under any point.
+    void ForgetStale() {
+        if (sceneLoads == engine.sceneLoadCount) return;
+        sceneLoads = engine.sceneLoadCount;
+        pointers.clear();
+    }
+    const HitTarget* TargetAt(float x, float y) {
+        return drawnSceneLoads == engine.sceneLoadCount ? drawer->TargetAt(x, y) : nullptr;
+    }
+
     void Down(int64_t id, float x, float y) {
+        ForgetStale();
         if (!engine.device.multiTouchEnabled && !pointers.empty() && !pointers.count(id)) return;
         Pointer p;
-        if (const HitTarget* t = drawer->TargetAt(x, y)) {
+        if (const HitTarget* t = TargetAt(x, y)) {
             p.rect = *t;
             if (t->button && t->button->CanBeTapped()) p.button = t->button;
             if (t->slider && t->slider->CanBeUsed()) p.slider = t->slider;
@@ -192,23 +207,26 @@ struct Window::Impl {
     }
 
     void Move(int64_t id, float x, float y) {
+        ForgetStale();
         auto it = pointers.find(id);
         if (it != pointers.end() && (it->second.slider || it->second.scrollbar)) Drag(it->second, x, y);
     }
 
     void Up(int64_t id, float x, float y) {
+        ForgetStale();
         auto it = pointers.find(id);
         if (it == pointers.end()) return;
         const Pointer p = it->second;
         pointers.erase(it);
         // A tap is a press and a release on the same button.
         if (p.button) {
-            const HitTarget* t = drawer->TargetAt(x, y);
+            const HitTarget* t = TargetAt(x, y);
             if (t && t->button == p.button && p.button->CanBeTapped()) engine.QueueTap(p.button);
         }
     }
 
     void Wheel(float amount) {
+        if (drawnSceneLoads != engine.sceneLoadCount) return;
         // The wheel moves the scroll bar under the mouse, or the only one there is.
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
@@ -265,6 +283,7 @@ struct Window::Impl {
     }
 
     void Draw() {
+        ForgetStale();
         pressed.clear();
         for (const auto& [id, p] : pointers)
             if (p.button) pressed.push_back(p.button);
@@ -272,6 +291,7 @@ struct Window::Impl {
         if (SDL_RenderClear(renderer) != 0) Fail("clear");
         const uint64_t before = painter->failures;
         drawer->Draw(engine, pressed);
+        drawnSceneLoads = engine.sceneLoadCount;
         if (painter->failures != before) Fail("draw");
         painter->EndFrame();
         stats.objectsDrawn = drawer->ObjectsDrawn();
@@ -293,11 +313,7 @@ struct Window::Impl {
             return true;
         }
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
-        if (sceneLoads != engine.sceneLoadCount) {
-            // Objects of the scene before are gone: nothing stays pressed or dragged.
-            sceneLoads = engine.sceneLoadCount;
-            pointers.clear();
-        }
+        ForgetStale();
         if (sound) sound->Sync(engine);
         Draw();
         Present();
@@ -431,6 +447,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     // Software drawing goes straight to the window's surface; otherwise SDL may carry that
     // surface to the screen through a GL renderer, which without a display is a slow emulation.
     if (options.offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
