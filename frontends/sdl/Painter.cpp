@@ -25,6 +25,7 @@ std::string FontFile(bool bold, bool italic) {
 bool Fan(SDL_Renderer* r, float cx, float cy, const std::vector<SDL_FPoint>& ring, Color color) {
     if (ring.size() < 3) return true;
     const SDL_Color c = Painter::ToSdl(color);
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> v;
     v.reserve(ring.size() + 1);
     v.push_back({{cx, cy}, c, {0, 0}});
@@ -85,10 +86,23 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     const SDL_Color c = ToSdl(q.color);
     if (c.a == 0) return;
     if (q.angle == 0 && !texture) {
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        // An opaque panel replaces what is under it: no blending needed.
+        SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
         const SDL_FRect r{q.cx + left, q.cy + top, right - left, bottom - top};
         if (SDL_RenderFillRectF(sdl, &r) != 0) ++failures;
+        return;
+    }
+    if (q.angle == 0) {
+        // Upright pictures are copied, which the software renderer does far faster than it
+        // fills textured triangles.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
+        const SDL_FRect dst{q.cx + left, q.cy + top, right - left, bottom - top};
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        if (SDL_RenderCopyF(sdl, texture, &src, &dst) != 0) ++failures;
         return;
     }
     const float rad = -q.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
@@ -97,6 +111,7 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     };
     const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1), at(left, bottom, 0, 1)};
     static const int idx[6] = {0, 1, 2, 2, 3, 0};
+    if (!texture) SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
 }
 

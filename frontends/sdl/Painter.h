@@ -30,6 +30,10 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A texture and its size in canvas units.
 struct Picture {
@@ -56,6 +60,7 @@ public:
     bool FontsReady() const { return fontsReady; }
     // Pixels per canvas unit of the output, so that labels render sharp in a large window.
     void SetOutputScale(float scale);
+    float OutputScale() const { return outputScale; }
 
     void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);

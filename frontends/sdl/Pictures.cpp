@@ -39,6 +39,7 @@ Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
 
 Pictures::~Pictures() {
     emojis.clear();
+    glyphs.clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
 }
 
@@ -75,33 +76,47 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
     return descriptions.emplace(path, std::move(d)).first->second;
 }
 
-Picture Pictures::Emoji(const std::string& emoji) {
+Picture Pictures::Emoji(const std::string& emoji, float size) {
     if (!emojiFont || emoji.empty()) return {};
-    auto it = emojis.find(emoji);
-    if (it == emojis.end()) {
+    // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn
+    // at (in steps of 8 pixels), so that each frame copies it without scaling.
+    auto it = glyphs.find(emoji);
+    if (it == glyphs.end()) {
+        SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255}));
+        it = glyphs.emplace(emoji, std::move(glyph)).first;
+    }
+    SDL_Surface* glyph = it->second.get();
+    if (!glyph || glyph->w <= 0 || glyph->h <= 0) return {};
+    const float pixels = size * painter.OutputScale();
+    const int side = std::clamp(static_cast<int>(std::ceil(pixels / 8.f)) * 8, 8, 512);
+    const float k = static_cast<float>(side) / static_cast<float>(std::max(glyph->w, glyph->h));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->h) * k)));
+    const std::string key = emoji + "@" + std::to_string(side);
+    auto cached = emojis.find(key);
+    if (cached == emojis.end()) {
         TexturePtr texture;
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255})) {
-            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s));
-            SDL_FreeSurface(s);
-            if (texture) {
-                SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+        if (SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            // Halved while more than twice the size, then filtered down: smooth at any size.
+            SurfacePtr source(SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0));
+            while (source && source->w >= 2 * w && source->h >= 2 * h) {
+                SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
+                if (!half || SDL_SoftStretchLinear(source.get(), nullptr, half.get(), nullptr) != 0) break;
+                source = std::move(half);
             }
+            SDL_Rect dst{0, 0, w, h};
+            if (source) SDL_SoftStretchLinear(source.get(), nullptr, scaled, &dst);
+            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), scaled));
+            SDL_FreeSurface(scaled);
+            if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         }
-        it = emojis.emplace(emoji, std::move(texture)).first;
+        cached = emojis.emplace(key, std::move(texture)).first;
     }
-    Picture p{it->second.get(), 0, 0};
-    if (p.texture) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(p.texture, nullptr, nullptr, &w, &h);
-        p.w = static_cast<float>(w);
-        p.h = static_cast<float>(h);
-    }
-    return p;
+    return {cached->second.get(), static_cast<float>(w) / painter.OutputScale(), static_cast<float>(h) / painter.OutputScale()};
 }
 
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {
-    const Picture p = Emoji(emoji);
+    const Picture p = Emoji(emoji, size);
     if (!p.texture || p.w <= 0 || p.h <= 0) return;
     const float k = size / std::max(p.w, p.h);
     painter.DrawQuad({cx, cy, p.w * k, p.h * k, angle, 1, tint}, p.texture);

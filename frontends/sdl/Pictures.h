@@ -36,12 +36,13 @@ public:
     const Description& Describe(const std::string& path);
 
 private:
-    Picture Emoji(const std::string& emoji);
+    Picture Emoji(const std::string& emoji, float size);
     Painter& painter;
     Library& library;
     TTF_Font* emojiFont = nullptr;
     std::map<std::string, Description> descriptions;
-    std::map<std::string, TexturePtr> emojis;
+    std::map<std::string, SurfacePtr> glyphs;
+    std::map<std::string, TexturePtr> emojis;  // by emoji and pixel size
 };
 
 }  // namespace sb

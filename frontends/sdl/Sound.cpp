@@ -148,8 +148,11 @@ Samples Effect(const std::string& name, float length) {
     return out;
 }
 
+// The calls of the customers and the auctioneer and the hints' voice lines; the hint's typing
+// sound is an effect.
 bool IsVoice(const std::string& name) {
     const std::string n = Lower(name);
+    if (Has(n, "typing")) return false;
     return n.starts_with("male") || n.starts_with("female") || n.starts_with("host") || Has(n, "hint");
 }
 

@@ -19,7 +19,10 @@
 #include "frontends/sdl/SceneDrawer.h"
 #include "frontends/sdl/Sound.h"
 #include "platform/engine/Log.h"
+#include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace sb {
 namespace {
@@ -523,9 +526,58 @@ bool Window::Quitting() const { return impl->closed || impl->engine.device.quitR
 const WindowSound* Window::sound() const { return impl->sound.get(); }
 
 namespace {
+// A label that changes every frame, as a running timer or a counting total does.
+class BenchTicker final : public Component {
+    SB_COMPONENT(BenchTicker)
+public:
+    Text* label = nullptr;
+    void Update() override {
+        if (label) label->text = "<b>$" + std::to_string(Engine::Get().frameCount * 7 % 100000) + "</b>";
+    }
+};
+
+// A screen as busy as the game's busiest: a grid of thirty item cards with pictures and price
+// labels, customers, a pulsing and a popping control, a label rewritten every frame and a
+// coin burst that restarts.
+void BuildBenchScene(Scene& scene) {
+    GameObject* canvas = scene.CreateRoot("Canvas");
+    canvas->transform.size = {1280, 720};
+    canvas->AddComponent<Image>()->color = {0.11f, 0.17f, 0.23f, 1};
+    const char* pictures[] = {"ui/coin", "ui/padlock", "ui/tag", "ui/car", "ui/cutter", "ui/customer_male"};
+    for (int i = 0; i < 30; ++i) {
+        GameObject* card = canvas->CreateChild("Card" + std::to_string(i));
+        card->transform.localPosition = {-500.f + 200.f * static_cast<float>(i % 6), 250.f - 115.f * static_cast<float>(i / 6), 0};
+        card->transform.size = {180, 105};
+        card->AddComponent<Image>()->sprite = "ui/card";
+        card->AddComponent<Button>();
+        GameObject* pic = card->CreateChild("Item");
+        pic->transform.localPosition = {-45, 5, 0};
+        pic->transform.size = {70, 70};
+        pic->AddComponent<Image>()->sprite = pictures[i % 6];
+        GameObject* price = card->CreateChild("Price");
+        price->transform.localPosition = {40, 0, 0};
+        price->transform.size = {90, 40};
+        auto* t = price->AddComponent<Text>();
+        t->text = "<color=#2a7d2a>$" + std::to_string(100 + 37 * i) + "</color>";
+        t->fontSize = 24;
+        if (i == 7) card->AddComponent<Animation>()->Play("BidBtnAnim");
+        if (i == 22) card->AddComponent<Animation>()->Play("ItemPricePopupAnim");
+    }
+    GameObject* timer = canvas->CreateChild("Timer");
+    timer->transform.localPosition = {0, -320, 0};
+    timer->transform.size = {400, 50};
+    auto* label = timer->AddComponent<Text>();
+    label->fontSize = 36;
+    label->color = {1, 1, 1, 1};
+    timer->AddComponent<BenchTicker>()->label = label;
+    timer->AddComponent<ParticleEffect>()->duration = 1e6f;
+    timer->GetComponent<ParticleEffect>()->Play();
+}
+
 // CPU time per frame of every scene at the window's size, the busiest of them, and the time
 // from opening the window to its first frame.
 int Bench(Window& window, Engine& engine, std::ostream& out) {
+    engine.RegisterScene("WindowBenchScene", BuildBenchScene);
     constexpr int kWarm = 30, kMeasured = 240;
     double busiest = -1;
     std::string busiestName;

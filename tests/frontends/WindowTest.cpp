@@ -272,6 +272,7 @@ TEST_F(WindowFixture, EveryClipIsMadeAsLongAsContentSaysAndFollowsItsSource) {
         EXPECT_TRUE(sound->Spoken("FemaleBid0"));
     }
     EXPECT_FALSE(sound->Spoken("Coins"));
+    EXPECT_FALSE(sound->Spoken("HintTyping"));
 
     auto* source = engine->CreateObject("Source")->AddComponent<AudioSource>();
     source->clip = engine->library.Clip("Music");
