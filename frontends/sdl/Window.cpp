@@ -103,6 +103,7 @@ struct Window::Impl {
     bool paced = false;  // fixed steps kept to real time, so that a scripted session can be watched
     bool background = false;
     bool closed = false;
+    bool screenKeptOn = false;
     uint64_t sceneLoads = 0;        // as the pointers last knew it
     uint64_t drawnSceneLoads = ~uint64_t{0};  // as the last frame drawn knew it
 
@@ -307,6 +308,15 @@ struct Window::Impl {
             stats.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
     }
 
+    // The device's screen sleep time-out: -1 keeps the screen on while the game runs.
+    void KeepAwake() {
+        const bool awake = engine.device.sleepTimeout == -1;
+        if (awake == screenKeptOn) return;
+        screenKeptOn = awake;
+        if (awake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+
     bool Frame(float dt) {
         PollEvents();
         if (closed || engine.device.quitRequested) return false;
@@ -318,6 +328,7 @@ struct Window::Impl {
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
         ForgetStale();
         if (sound) sound->Sync(engine);
+        KeepAwake();
         Draw();
         Present();
         return !(closed || engine.device.quitRequested);

@@ -111,10 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WindowScenes, ::testing::ValuesIn(kSceneShots),
 TEST_F(WindowFixture, ScriptedSessionFollowsTheGameThroughTheLoadingScene) {
     Window& w = Open("MainMenu");
     ASSERT_TRUE(window);
-    std::istringstream script("goto SelectionScene\nwait 0.2\nscene\nwait 6\nscene\n");
+    // `try` lets a tour go on past a control that does not exist (yet).
+    std::istringstream script("goto SelectionScene\nwait 0.2\nscene\ntry press Nobody.Nothing 1\nwait 6\nscene\n");
     ASSERT_EQ(w.RunScript(script), 0) << windowOut.str();
     EXPECT_EQ(windowOut.str(), "\"LoadingScene\"\n\"SelectionScene\"\n");
     EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
+    EXPECT_TRUE(LogHas("try press: no button a player can tap is bound to Nobody.Nothing"));
+    std::istringstream failing("scene\npress Nobody.Nothing\nscene\n");
+    EXPECT_EQ(w.RunScript(failing), 1);
+    EXPECT_NE(windowOut.str().find("error: no button"), std::string::npos);
 }
 
 // A component that records what its controls called.
