@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -18,11 +17,9 @@
 #include "frontends/sdl/Pictures.h"
 #include "frontends/sdl/SceneDrawer.h"
 #include "frontends/sdl/Sound.h"
+#include "frontends/sdl/WindowBench.h"
 #include "platform/engine/Log.h"
-#include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 
 namespace sb {
 namespace {
@@ -45,12 +42,6 @@ bool ParseSize(const std::string& v, int& w, int& h) {
         return false;
     }
     return w >= 160 && h >= 90 && w <= 8192 && h <= 8192;
-}
-
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 bool NoDisplayDriver() {
@@ -536,92 +527,6 @@ const WindowStats& Window::stats() const { return impl->stats; }
 bool Window::Quitting() const { return impl->closed || impl->engine.device.quitRequested; }
 const WindowSound* Window::sound() const { return impl->sound.get(); }
 
-namespace {
-// A label that changes every frame, as a running timer or a counting total does.
-class BenchTicker final : public Component {
-    SB_COMPONENT(BenchTicker)
-public:
-    Text* label = nullptr;
-    void Update() override {
-        if (label) label->text = "<b>$" + std::to_string(Engine::Get().frameCount * 7 % 100000) + "</b>";
-    }
-};
-
-// A screen as busy as the game's busiest: a grid of thirty item cards with pictures and price
-// labels, customers, a pulsing and a popping control, a label rewritten every frame and a
-// coin burst that restarts.
-void BuildBenchScene(Scene& scene) {
-    GameObject* canvas = scene.CreateRoot("Canvas");
-    canvas->transform.size = {1280, 720};
-    canvas->AddComponent<Image>()->color = {0.11f, 0.17f, 0.23f, 1};
-    const char* pictures[] = {"ui/coin", "ui/padlock", "ui/tag", "ui/car", "ui/cutter", "ui/customer_male"};
-    for (int i = 0; i < 30; ++i) {
-        GameObject* card = canvas->CreateChild("Card" + std::to_string(i));
-        card->transform.localPosition = {-500.f + 200.f * static_cast<float>(i % 6), 250.f - 115.f * static_cast<float>(i / 6), 0};
-        card->transform.size = {180, 105};
-        card->AddComponent<Image>()->sprite = "ui/card";
-        card->AddComponent<Button>();
-        GameObject* pic = card->CreateChild("Item");
-        pic->transform.localPosition = {-45, 5, 0};
-        pic->transform.size = {70, 70};
-        pic->AddComponent<Image>()->sprite = pictures[i % 6];
-        GameObject* price = card->CreateChild("Price");
-        price->transform.localPosition = {40, 0, 0};
-        price->transform.size = {90, 40};
-        auto* t = price->AddComponent<Text>();
-        t->text = "<color=#2a7d2a>$" + std::to_string(100 + 37 * i) + "</color>";
-        t->fontSize = 24;
-        if (i == 7) card->AddComponent<Animation>()->Play("BidBtnAnim");
-        if (i == 22) card->AddComponent<Animation>()->Play("ItemPricePopupAnim");
-    }
-    GameObject* timer = canvas->CreateChild("Timer");
-    timer->transform.localPosition = {0, -320, 0};
-    timer->transform.size = {400, 50};
-    auto* label = timer->AddComponent<Text>();
-    label->fontSize = 36;
-    label->color = {1, 1, 1, 1};
-    timer->AddComponent<BenchTicker>()->label = label;
-    timer->AddComponent<ParticleEffect>()->duration = 1e6f;
-    timer->GetComponent<ParticleEffect>()->Play();
-}
-
-// CPU time per frame of every scene at the window's size, the busiest of them, and the time
-// from opening the window to its first frame.
-int Bench(Window& window, Engine& engine, std::ostream& out) {
-    engine.RegisterScene("WindowBenchScene", BuildBenchScene);
-    constexpr int kWarm = 30, kMeasured = 240;
-    double busiest = -1;
-    std::string busiestName;
-    int busiestObjects = 0;
-    for (int i = 0; i < engine.SceneCount(); ++i) {
-        const std::string name = engine.SceneNameAt(i);
-        if (!engine.LoadSceneNow(name)) continue;
-        window.Frames(kWarm);
-        const double began = ThreadCpuSeconds();
-        window.Frames(kMeasured);
-        const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
-        const int objects = window.stats().objectsDrawn;
-        out << Json{{"bench", "frame"}, {"scene", name}, {"scene_at_end", engine.ActiveSceneName()},
-                    {"cpu_ms_per_frame", perFrame}, {"objects_drawn", objects}}
-                   .dump()
-            << std::endl;
-        if (perFrame > busiest) {
-            busiest = perFrame;
-            busiestName = name;
-            busiestObjects = objects;
-        }
-    }
-    out << Json{{"bench", "busiest"}, {"scene", busiestName}, {"cpu_ms_per_frame", busiest}, {"objects_drawn", busiestObjects}}.dump()
-        << std::endl;
-    out << Json{{"bench", "startup"},
-                {"first_frame_ms", window.stats().startupSeconds * 1000.0},
-                {"sound_ready_ms", window.sound() ? window.sound()->MadeSeconds() * 1000.0 : -1.0}}
-               .dump()
-        << std::endl;
-    return window.stats().drawErrors == 0 ? 0 : 1;
-}
-}  // namespace
-
 int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
               const std::vector<std::string>& windowArgs) {
     WindowOptions options;
@@ -643,7 +548,7 @@ int RunWindow(Engine& engine, WindowGame game, const std::string& start, const s
         std::cout << "error: unknown scene " << start << std::endl;
         return 1;
     }
-    if (options.bench) return Bench(*window, engine, std::cout);
+    if (options.bench) return RunBench(*window, engine, std::cout);
     const bool watched = !options.offscreen && !NoDisplayDriver();
     if (!script.empty()) {
         std::ifstream in(script);

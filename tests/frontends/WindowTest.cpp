@@ -173,6 +173,10 @@ void BuildInputScene(Scene& scene) {
     auto* slider = s->AddComponent<Slider>();
     slider->maxValue = 10;
     slider->AddListener(rec, "Slide");
+    GameObject* bar = root->CreateChild("Bar");
+    bar->transform.localPosition = {600, 0, 0};
+    bar->transform.size = {30, 400};
+    bar->AddComponent<Scrollbar>()->size = 0.25f;
 }
 
 class WindowInput : public WindowFixture {
@@ -260,6 +264,24 @@ TEST_F(WindowInput, DraggingASliderSetsItsValueAlongItsLength) {
     window->PointerUp(-1, 2000, 170);
     window->PointerMove(-1, 440, 160);
     EXPECT_FLOAT_EQ(rec().slid, 10.f);  // released: no longer dragged
+}
+
+TEST_F(WindowInput, ScrollBarHandleFollowsTheFingerAndTheTrackJumps) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    // The bar spans y 160..560 at x 1240; its handle is a quarter of it, 300 units of travel.
+    auto* bar = engine->FindObjectOfType<Scrollbar>();
+    bar->SetValue(1);
+    window->Frames(1);
+    window->PointerDown(-1, 1240, 190);  // on the handle, 20 above its centre
+    EXPECT_FLOAT_EQ(bar->value(), 1.f);
+    window->PointerMove(-1, 1240, 340);
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-4);
+    window->PointerUp(-1, 1240, 340);
+    window->Frames(1);
+    window->PointerDown(-1, 1240, 555);  // on the track below the handle
+    EXPECT_FLOAT_EQ(bar->value(), 0.f);
+    window->PointerUp(-1, 1240, 555);
 }
 
 TEST_F(WindowFixture, EveryClipIsMadeAsLongAsContentSaysAndFollowsItsSource) {
