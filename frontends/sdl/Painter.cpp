@@ -54,6 +54,7 @@ Painter::Painter(SDL_Renderer* renderer) : sdl(renderer) {
 
 Painter::~Painter() {
     labels.clear();
+    shapes.clear();
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
 }
@@ -63,6 +64,7 @@ void Painter::SetOutputScale(float scale) {
     if (std::fabs(scale - outputScale) < 0.01f) return;
     outputScale = scale;
     labels.clear();
+    shapes.clear();
 }
 
 TTF_Font* Painter::Font(int pixels, bool bold, bool italic) {
@@ -115,9 +117,51 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
 }
 
+SDL_Texture* Painter::Shape(int w, int h, int radius, SDL_Color color) {
+    const auto key = std::make_tuple(w, h, radius, static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b);
+    if (auto it = shapes.find(key); it != shapes.end()) return it->second.get();
+    // Shapes drawn at many sizes (a growing pop-up) are let go all at once now and then.
+    if (shapes.size() > 512) shapes.clear();
+    TexturePtr texture;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // In its colour, with the shape's coverage as alpha from the distance to its rounded
+        // edge; the colour is baked in because the software renderer copies unmodulated
+        // pictures much faster. Translucency stays a modulation, so that a fading shape does
+        // not make a texture per frame.
+        const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
+        const float hx = static_cast<float>(w) / 2, hy = static_cast<float>(h) / 2, r = static_cast<float>(radius);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                const float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - (hx - r);
+                const float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - (hy - r);
+                const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                const auto a = static_cast<Uint32>(std::lround(std::clamp(0.5f - outside, 0.f, 1.f) * 255.f));
+                row[x] = a << 24 | rgb;
+            }
+        }
+        texture.reset(SDL_CreateTextureFromSurface(sdl, s));
+        SDL_FreeSurface(s);
+        if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    return shapes.emplace(key, std::move(texture)).first->second.get();
+}
+
+bool Painter::CopyShape(float cx, float cy, float w, float h, float radius, Color color) {
+    const int pw = static_cast<int>(std::lround(w * outputScale)), ph = static_cast<int>(std::lround(h * outputScale));
+    if (pw < 2 || ph < 2 || pw > 4096 || ph > 4096) return false;
+    const int pr = std::clamp(static_cast<int>(std::lround(radius * outputScale)), 0, std::min(pw, ph) / 2);
+    SDL_Texture* t = Shape(pw, ph, pr, ToSdl(color));
+    if (!t) return false;
+    DrawQuad({cx, cy, static_cast<float>(pw) / outputScale, static_cast<float>(ph) / outputScale, 0, 1, {1, 1, 1, color.a}}, t);
+    return true;
+}
+
 void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle) {
     radius = std::clamp(radius, 0.f, std::min(w, h) / 2);
     if (radius < 1) return DrawQuad({cx, cy, w, h, angle, 1, color});
+    // Upright shapes are copied from a texture made once per size; turned ones are filled.
+    if (angle == 0 && CopyShape(cx, cy, w, h, radius, color)) return;
     std::vector<SDL_FPoint> ring;
     constexpr int kSteps = 6;
     const float hx = w / 2 - radius, hy = h / 2 - radius;
@@ -133,6 +177,7 @@ void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, 
 }
 
 void Painter::DrawCircle(float cx, float cy, float radius, Color color) {
+    if (CopyShape(cx, cy, radius * 2, radius * 2, radius, color)) return;
     std::vector<SDL_FPoint> ring;
     const int steps = std::clamp(static_cast<int>(radius / 2), 12, 48);
     for (int i = 0; i < steps; ++i) {

@@ -81,6 +81,10 @@ public:
 
 private:
     TTF_Font* Font(int pixels, bool bold, bool italic);
+    // A rounded rect (a circle when square with half its side as radius) of a size in pixels
+    // and an opaque colour, its edge smoothed; made once per size and colour.
+    SDL_Texture* Shape(int w, int h, int radius, SDL_Color color);
+    bool CopyShape(float cx, float cy, float w, float h, float radius, Color color);
     SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
 
     struct CachedLabel {
@@ -94,6 +98,7 @@ private:
     uint64_t frame = 0;
     std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
     std::unordered_map<std::string, CachedLabel> labels;
+    std::map<std::tuple<int, int, int, Uint32>, TexturePtr> shapes;
 };
 
 }  // namespace sb

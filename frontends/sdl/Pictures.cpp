@@ -78,8 +78,7 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
 
 Picture Pictures::Emoji(const std::string& emoji, float size) {
     if (!emojiFont || emoji.empty()) return {};
-    // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn
-    // at (in steps of 8 pixels), so that each frame copies it without scaling.
+    // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn at.
     auto it = glyphs.find(emoji);
     if (it == glyphs.end()) {
         SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -87,8 +86,10 @@ Picture Pictures::Emoji(const std::string& emoji, float size) {
     }
     SDL_Surface* glyph = it->second.get();
     if (!glyph || glyph->w <= 0 || glyph->h <= 0) return {};
-    const float pixels = size * painter.OutputScale();
-    const int side = std::clamp(static_cast<int>(std::ceil(pixels / 8.f)) * 8, 8, 512);
+    // Made at the exact pixel size it is drawn at, so that drawing is a plain copy; sizes that
+    // come and go (a growing pop-up) are let go all at once now and then.
+    const int side = std::clamp(static_cast<int>(std::lround(size * painter.OutputScale())), 4, 512);
+    if (emojis.size() > 1024) emojis.clear();
     const float k = static_cast<float>(side) / static_cast<float>(std::max(glyph->w, glyph->h));
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->w) * k)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->h) * k)));
@@ -118,8 +119,7 @@ Picture Pictures::Emoji(const std::string& emoji, float size) {
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {
     const Picture p = Emoji(emoji, size);
     if (!p.texture || p.w <= 0 || p.h <= 0) return;
-    const float k = size / std::max(p.w, p.h);
-    painter.DrawQuad({cx, cy, p.w * k, p.h * k, angle, 1, tint}, p.texture);
+    painter.DrawQuad({cx, cy, p.w, p.h, angle, 1, tint}, p.texture);
 }
 
 void Pictures::Draw(const std::string& path, const Quad& shown) {
