@@ -141,24 +141,29 @@ struct Window::Impl {
         if (sound) sound->SetBackground(value);
     }
 
+    // The scroll bar value that puts the handle's centre at a point.
+    static float ScrollValueAt(const HitTarget& bar, float size, float x, float y) {
+        const float w = bar.right - bar.left, h = bar.bottom - bar.top;
+        const bool vertical = h > w;
+        const float travel = (vertical ? h : w) * (1 - size);
+        if (travel <= 0) return 0;
+        return (vertical ? (bar.bottom - y) - h * size / 2 : (x - bar.left) - w * size / 2) / travel;
+    }
+
     // Where a control's value lies under a point: a slider along its long side, a scroll bar's
     // handle following the finger.
     void Drag(Pointer& p, float x, float y) {
         if (drawnSceneLoads == engine.sceneLoadCount)
             for (const auto& t : drawer->Targets())
-            if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
+                if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
         const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
-        const bool vertical = h > w;
         if (p.slider && p.slider->CanBeUsed()) {
-            const float u = vertical ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
+            const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
             p.slider->SetValue(p.slider->minValue + std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
         }
         if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
             const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
-            const float len = (vertical ? h : w) * (1 - size);
-            if (len <= 0) return;
-            const float along = vertical ? (p.rect.bottom - y) - h * size / 2 : (x - p.rect.left) - w * size / 2;
-            p.scrollbar->SetValue(std::clamp(along / len + p.grab, 0.f, 1.f));
+            p.scrollbar->SetValue(std::clamp(ScrollValueAt(p.rect, size, x, y) + p.grab, 0.f, 1.f));
         }
     }
 
@@ -184,17 +189,13 @@ struct Window::Impl {
             if (t->slider && t->slider->CanBeUsed()) p.slider = t->slider;
             if (t->scrollbar && t->scrollbar->isActiveAndEnabled()) {
                 p.scrollbar = t->scrollbar;
-                // Taken by the handle, the bar keeps the handle under the finger; elsewhere the
-                // handle jumps there.
-                const float w = t->right - t->left, h = t->bottom - t->top;
-                const bool vertical = h > w;
+                // Taken by the handle, the bar keeps the handle where the finger holds it;
+                // elsewhere the handle jumps there.
                 const float size = std::clamp(t->scrollbar->size, 0.05f, 1.f);
-                const float len = (vertical ? h : w) * (1 - size);
-                const float along = vertical ? (t->bottom - y) - h * size / 2 : (x - t->left) - w * size / 2;
-                const float at = len > 0 ? along / len : 0;
-                const float v = t->scrollbar->value();
-                const float half = len > 0 ? size * (vertical ? h : w) / 2 / len : 0;
-                if (std::fabs(at - v) <= half) p.grab = v - at;
+                const float w = t->right - t->left, h = t->bottom - t->top;
+                const float handleHalf = ScrollValueAt(*t, size, t->left + w * size, t->bottom - h * size) / 2;
+                const float at = ScrollValueAt(*t, size, x, y), v = t->scrollbar->value();
+                if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
             }
         }
         pointers[id] = p;
