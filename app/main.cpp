@@ -1,6 +1,6 @@
 // shutterbid: picks the front end, makes the engine and runs the frame loop.
 //   shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE]
-//              [--script FILE]
+//              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -31,7 +31,7 @@ struct Options {
 
 void Usage() {
     std::cerr << "usage: shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE] "
-                 "[--script FILE]\n";
+                 "[--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -71,6 +71,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.start = v;
         } else if (a == "--script" && value(v)) {
             o.script = v;
+        } else if (a == "--bench") {
+            o.windowArgs.push_back(a);
         } else if ((a == "--screenshot" || a == "--after" || a == "--size") && value(v)) {
             o.windowArgs.push_back(a);
             o.windowArgs.push_back(v);
@@ -100,7 +102,13 @@ int main(int argc, char** argv) {
 
     if (!options.headless) {
 #ifdef SHUTTERBID_HAS_WINDOW
-        return sb::RunWindow(engine, options.start, options.script, options.windowArgs);
+        sb::WindowGame game;
+        game.start = [](sb::Engine& e, const std::string& scene) { return sb::StartGame(e, scene); };
+        game.console.gotoScene = [](const std::string& scene, std::string&) {
+            sb::GoToScene(scene);
+            return true;
+        };
+        return sb::RunWindow(engine, std::move(game), options.start, options.script, options.windowArgs);
 #else
         std::cerr << "This build has no window; run with --headless.\n";
         return 2;

@@ -91,6 +91,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 void Engine::BuildScene(int index) {
     active = std::make_unique<Scene>(registry[static_cast<size_t>(index)].name, index);
+    ++sceneLoadCount;
     ++buildDepth;
     registry[static_cast<size_t>(index)].build(*active);
     --buildDepth;

@@ -69,6 +69,9 @@ public:
     const std::string& ActiveSceneName() const;
     Scene& Survivors() { return *survivors; }
     bool LoadPending() const { return !pendingLoad.empty(); }
+    // Bumps at every scene build, so that a front end drops what it keeps per object of the
+    // scene before (the new scene's objects may reuse the old ones' addresses).
+    uint64_t sceneLoadCount = 0;
 
     // Objects.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);

@@ -1,0 +1,342 @@
+#include "frontends/sdl/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace sb {
+namespace {
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+constexpr float kPi = 3.14159265f;
+// Labels unused for this many frames give their textures back.
+constexpr uint64_t kLabelKeepFrames = 300;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+std::string FontFile(bool bold, bool italic) {
+    const char* name = bold ? (italic ? "DejaVuSans-BoldOblique.ttf" : "DejaVuSans-Bold.ttf")
+                            : (italic ? "DejaVuSans-Oblique.ttf" : "DejaVuSans.ttf");
+    return std::string(kFontDir) + name;
+}
+
+bool Fan(SDL_Renderer* r, float cx, float cy, const std::vector<SDL_FPoint>& ring, Color color) {
+    if (ring.size() < 3) return true;
+    const SDL_Color c = Painter::ToSdl(color);
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Vertex> v;
+    v.reserve(ring.size() + 1);
+    v.push_back({{cx, cy}, c, {0, 0}});
+    for (const auto& p : ring) v.push_back({p, c, {0, 0}});
+    std::vector<int> idx;
+    idx.reserve(ring.size() * 3);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        idx.push_back(0);
+        idx.push_back(static_cast<int>(1 + i));
+        idx.push_back(static_cast<int>(1 + (i + 1) % ring.size()));
+    }
+    return SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size())) == 0;
+}
+}  // namespace
+
+SDL_Color Painter::ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+Painter::Painter(SDL_Renderer* renderer) : sdl(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+        return;
+    }
+    fontsReady = std::filesystem::exists(FontFile(false, false));
+    if (!fontsReady) Log::Error(std::string("Label font missing: ") + FontFile(false, false));
+}
+
+Painter::~Painter() {
+    labels.clear();
+    shapes.clear();
+    for (auto& [key, font] : fonts)
+        if (font) TTF_CloseFont(font);
+}
+
+void Painter::SetOutputScale(float scale) {
+    scale = std::clamp(scale, 0.25f, 4.f);
+    if (std::fabs(scale - outputScale) < 0.01f) return;
+    outputScale = scale;
+    labels.clear();
+    shapes.clear();
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold, bool italic) {
+    pixels = std::clamp(pixels, 4, 400);
+    const auto key = std::make_tuple(pixels, bold, italic);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* font = fontsReady ? TTF_OpenFont(FontFile(bold, italic).c_str(), pixels) : nullptr;
+    if (!font && fontsReady) {
+        // A missing style falls back to the regular face.
+        font = TTF_OpenFont(FontFile(false, false).c_str(), pixels);
+        if (font && italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC | (bold ? TTF_STYLE_BOLD : 0));
+    }
+    fonts[key] = font;
+    return font;
+}
+
+void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
+    const float fill = std::clamp(q.fill, 0.f, 1.f);
+    if (fill <= 0 || q.w == 0 || q.h == 0) return;
+    const float left = -q.w / 2, right = left + q.w * fill, top = -q.h / 2, bottom = q.h / 2;
+    const SDL_Color c = ToSdl(q.color);
+    if (c.a == 0) return;
+    if (q.angle == 0 && !texture) {
+        // An opaque panel replaces what is under it: no blending needed.
+        SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+        const SDL_FRect r{q.cx + left, q.cy + top, right - left, bottom - top};
+        if (SDL_RenderFillRectF(sdl, &r) != 0) ++failures;
+        return;
+    }
+    if (q.angle == 0) {
+        // Upright pictures are copied, which the software renderer does far faster than it
+        // fills textured triangles.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
+        const SDL_FRect dst{q.cx + left, q.cy + top, right - left, bottom - top};
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        if (SDL_RenderCopyF(sdl, texture, &src, &dst) != 0) ++failures;
+        return;
+    }
+    const float rad = -q.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+    auto at = [&](float x, float y, float u, float v) {
+        return SDL_Vertex{{q.cx + x * cs - y * sn, q.cy + x * sn + y * cs}, c, {u, v}};
+    };
+    const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1), at(left, bottom, 0, 1)};
+    static const int idx[6] = {0, 1, 2, 2, 3, 0};
+    if (!texture) SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
+}
+
+SDL_Texture* Painter::Shape(int w, int h, int radius, SDL_Color color) {
+    const auto key = std::make_tuple(w, h, radius, static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b);
+    if (auto it = shapes.find(key); it != shapes.end()) return it->second.get();
+    // Shapes drawn at many sizes (a growing pop-up) are let go all at once now and then.
+    if (shapes.size() > 512) shapes.clear();
+    TexturePtr texture;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // In its colour, with the shape's coverage as alpha from the distance to its rounded
+        // edge; the colour is baked in because the software renderer copies unmodulated
+        // pictures much faster. Translucency stays a modulation, so that a fading shape does
+        // not make a texture per frame.
+        const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
+        const float hx = static_cast<float>(w) / 2, hy = static_cast<float>(h) / 2, r = static_cast<float>(radius);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                const float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - (hx - r);
+                const float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - (hy - r);
+                const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                const auto a = static_cast<Uint32>(std::lround(std::clamp(0.5f - outside, 0.f, 1.f) * 255.f));
+                row[x] = a << 24 | rgb;
+            }
+        }
+        texture.reset(SDL_CreateTextureFromSurface(sdl, s));
+        SDL_FreeSurface(s);
+        if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    return shapes.emplace(key, std::move(texture)).first->second.get();
+}
+
+bool Painter::CopyShape(float cx, float cy, float w, float h, float radius, Color color) {
+    const int pw = static_cast<int>(std::lround(w * outputScale)), ph = static_cast<int>(std::lround(h * outputScale));
+    if (pw < 2 || ph < 2 || pw > 4096 || ph > 4096) return false;
+    const int pr = std::clamp(static_cast<int>(std::lround(radius * outputScale)), 0, std::min(pw, ph) / 2);
+    SDL_Texture* t = Shape(pw, ph, pr, ToSdl(color));
+    if (!t) return false;
+    DrawQuad({cx, cy, static_cast<float>(pw) / outputScale, static_cast<float>(ph) / outputScale, 0, 1, {1, 1, 1, color.a}}, t);
+    return true;
+}
+
+void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle) {
+    radius = std::clamp(radius, 0.f, std::min(w, h) / 2);
+    if (radius < 1) return DrawQuad({cx, cy, w, h, angle, 1, color});
+    // Upright shapes are copied from a texture made once per size; turned ones are filled.
+    if (angle == 0 && CopyShape(cx, cy, w, h, radius, color)) return;
+    std::vector<SDL_FPoint> ring;
+    constexpr int kSteps = 6;
+    const float hx = w / 2 - radius, hy = h / 2 - radius;
+    const float corners[4][3] = {{hx, -hy, -90}, {hx, hy, 0}, {-hx, hy, 90}, {-hx, -hy, 180}};
+    const float rad = -angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+    for (const auto& k : corners)
+        for (int i = 0; i <= kSteps; ++i) {
+            const float a = (k[2] + 90.f * static_cast<float>(i) / kSteps) * kPi / 180.f;
+            const float x = k[0] + radius * std::cos(a), y = k[1] + radius * std::sin(a);
+            ring.push_back({cx + x * cs - y * sn, cy + x * sn + y * cs});
+        }
+    if (!Fan(sdl, cx, cy, ring, color)) ++failures;
+}
+
+void Painter::DrawCircle(float cx, float cy, float radius, Color color) {
+    if (CopyShape(cx, cy, radius * 2, radius * 2, radius, color)) return;
+    std::vector<SDL_FPoint> ring;
+    const int steps = std::clamp(static_cast<int>(radius / 2), 12, 48);
+    for (int i = 0; i < steps; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
+        ring.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
+    }
+    if (!Fan(sdl, cx, cy, ring, color)) ++failures;
+}
+
+namespace {
+struct Piece {
+    std::string text;
+    TTF_Font* font;
+    SDL_Color color;
+    int x = 0, w = 0;
+};
+struct Line {
+    std::vector<Piece> pieces;
+    int width = 0, height = 0, ascent = 0;
+};
+}  // namespace
+
+// Lays the label out at `scale` pixels per canvas unit, its type set `shrink` times its size,
+// and renders it; `fits` tells whether it stayed inside the label's rect.
+SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits) {
+    const auto spans = ParseRichText(look.text, look.style);
+    const int maxWidth = look.width > 0 ? static_cast<int>(look.width * scale) : 1 << 20;
+    std::vector<Line> lines(1);
+    fits = true;
+    auto startLine = [&](TTF_Font* font) {
+        Line& l = lines.back();
+        if (l.pieces.empty() && font) {
+            l.height = std::max(l.height, TTF_FontLineSkip(font));
+            l.ascent = std::max(l.ascent, TTF_FontAscent(font));
+        }
+        lines.emplace_back();
+    };
+    for (const auto& span : spans) {
+        TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale * shrink)), span.style.bold, span.style.italic);
+        if (!font) continue;
+        if (span.lineBreak) {
+            startLine(font);
+            continue;
+        }
+        // Words and the spaces after them, so that a line breaks only between words.
+        size_t at = 0;
+        while (at < span.text.size()) {
+            size_t end = span.text.find(' ', at);
+            end = end == std::string::npos ? span.text.size() : end + 1;
+            std::string word = span.text.substr(at, end - at);
+            at = end;
+            int w = 0, h = 0;
+            std::string measured = word;
+            while (!measured.empty() && measured.back() == ' ') measured.pop_back();
+            TTF_SizeUTF8(font, measured.c_str(), &w, &h);
+            int full = 0;
+            TTF_SizeUTF8(font, word.c_str(), &full, &h);
+            Line* line = &lines.back();
+            if (!line->pieces.empty() && line->width + w > maxWidth) {
+                startLine(font);
+                line = &lines.back();
+            }
+            if (w > maxWidth) fits = false;
+            if (line->pieces.empty() && measured.empty()) continue;  // no leading spaces
+            line->pieces.push_back({word, font, ToSdl(span.style.color), line->width, w});
+            line->width += full;
+            line->height = std::max(line->height, TTF_FontLineSkip(font));
+            line->ascent = std::max(line->ascent, TTF_FontAscent(font));
+        }
+    }
+    int width = 1, height = 0;
+    for (auto& l : lines) {
+        // The width without the trailing space of the last word.
+        if (!l.pieces.empty()) l.width = l.pieces.back().x + l.pieces.back().w;
+        if (l.height == 0) {
+            if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale * shrink)), look.style.bold, false)) {
+                l.height = TTF_FontLineSkip(f);
+                l.ascent = TTF_FontAscent(f);
+            }
+        }
+        width = std::max(width, l.width);
+        height += l.height;
+    }
+    if (look.height > 0 && static_cast<float>(height) > look.height * scale * 1.05f) fits = false;
+    if (height <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+    int y = 0;
+    for (const auto& l : lines) {
+        const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
+        for (const auto& p : l.pieces) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color);
+            if (!s) continue;
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{offset + p.x, y + l.ascent - TTF_FontAscent(p.font), s->w, s->h};
+            SDL_BlitSurface(s, nullptr, out, &dst);
+            SDL_FreeSurface(s);
+        }
+        y += l.height;
+    }
+    return out;
+}
+
+Picture Painter::Label(const LabelLook& look) {
+    if (look.text.empty() || !fontsReady) return {};
+    const Color& c = look.style.color;
+    std::string key;
+    key.reserve(look.text.size() + 64);
+    key.append(look.text).append("\x1f");
+    for (float f : {c.r, c.g, c.b, c.a, look.width, look.height}) key.append(std::to_string(std::lround(f * 255))).push_back(',');
+    key.append(std::to_string(look.style.size)).push_back(look.style.bold ? 'b' : '-');
+    key.push_back(static_cast<char>('0' + std::clamp(look.align, 0, 2)));
+    auto it = labels.find(key);
+    if (it == labels.end()) {
+        // Text that does not fit its rect is set smaller until it does, as far as a third.
+        float shrink = 1;
+        SDL_Surface* surface = nullptr;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            bool fits = true;
+            if (surface) SDL_FreeSurface(surface);
+            surface = RenderLayout(look, outputScale, shrink, fits);
+            if (fits || shrink < 0.4f) break;
+            shrink *= 0.88f;
+        }
+        CachedLabel cached;
+        if (surface) {
+            cached.texture.reset(SDL_CreateTextureFromSurface(sdl, surface));
+            cached.w = static_cast<float>(surface->w) / outputScale;
+            cached.h = static_cast<float>(surface->h) / outputScale;
+            SDL_FreeSurface(surface);
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+        }
+        it = labels.emplace(std::move(key), std::move(cached)).first;
+    }
+    it->second.lastUsed = frame;
+    return {it->second.texture.get(), it->second.w, it->second.h};
+}
+
+void Painter::DrawLabel(const Picture& label, int align, const Quad& rect, float scale) {
+    if (!label.texture) return;
+    Quad q = rect;
+    q.w = label.w * scale;
+    q.h = label.h * scale;
+    // Horizontal alignment inside the rect; rotation is about the rect's centre.
+    const float slack = rect.w - q.w;
+    const float shift = align == 0 ? -slack / 2 : align == 2 ? slack / 2 : 0;
+    const float rad = -rect.angle * kPi / 180.f;
+    q.cx += shift * std::cos(rad);
+    q.cy += shift * std::sin(rad);
+    q.fill = 1;
+    DrawQuad(q, label.texture);
+}
+
+void Painter::EndFrame() {
+    ++frame;
+    if (frame % 60 != 0) return;
+    for (auto it = labels.begin(); it != labels.end();)
+        it = frame - it->second.lastUsed > kLabelKeepFrames ? labels.erase(it) : std::next(it);
+}
+
+}  // namespace sb

@@ -1,0 +1,167 @@
+#include "frontends/sdl/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
+
+namespace sb {
+namespace {
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+// The colour emoji font is a bitmap font of one size; its glyphs are scaled to fit.
+constexpr int kEmojiPixels = 109;
+constexpr std::string_view kItems = "Level1/";
+
+Color Parse(const Json& v, Color fallback) {
+    if (!v.is_string()) return fallback;
+    Color c;
+    return ParseTextColor(v.get<std::string>(), c) ? c : fallback;
+}
+
+// A stable, pleasant colour for an item without a picture, from its id.
+Color BoxColor(const std::string& id) {
+    const size_t h = std::hash<std::string>{}(id);
+    static const Color kColors[] = {{0.80f, 0.45f, 0.30f, 1}, {0.35f, 0.55f, 0.80f, 1}, {0.45f, 0.70f, 0.40f, 1},
+                                    {0.75f, 0.60f, 0.25f, 1}, {0.60f, 0.40f, 0.70f, 1}, {0.35f, 0.65f, 0.65f, 1}};
+    return kColors[h % (sizeof kColors / sizeof kColors[0])];
+}
+
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
+    if (std::filesystem::exists(kEmojiFont)) emojiFont = TTF_OpenFont(kEmojiFont, kEmojiPixels);
+    if (!emojiFont) Log::Warning("No colour emoji font at " + std::string(kEmojiFont) + "; pictures draw as boxes");
+}
+
+Pictures::~Pictures() {
+    emojis.clear();
+    glyphs.clear();
+    if (emojiFont) TTF_CloseFont(emojiFont);
+}
+
+const Pictures::Description& Pictures::Describe(const std::string& path) {
+    if (auto it = descriptions.find(path); it != descriptions.end()) return it->second;
+    Description d;
+    if (Library::IsSafeResourcePath(path)) {
+        const Json* pics = library.Pictures();
+        if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
+            const Json& j = (*pics)[path];
+            d.known = true;
+            d.emoji = j.value("emoji", std::string());
+            d.color = Parse(j.value("color", Json()), d.color);
+            const std::string shape = j.value("shape", std::string(d.color.a > 0 ? "round" : "none"));
+            d.shape = shape == "box" ? Shape::Box : shape == "round" ? Shape::Round : shape == "circle" ? Shape::Circle
+                    : shape == "shutter" ? Shape::Shutter : Shape::None;
+            d.label = j.value("label", std::string());
+        } else if (path.starts_with(kItems)) {
+            const std::string id = path.substr(kItems.size());
+            const Json* items = library.ContentFile("items.json");
+            if (items && items->is_object() && items->contains(id) && (*items)[id].is_object()) {
+                const Json& item = (*items)[id];
+                d.known = true;
+                d.emoji = item.value("emoji", std::string());
+                d.label = item.value("name", id);
+                if (d.emoji.empty()) {
+                    d.shape = Shape::Round;
+                    d.color = BoxColor(id);
+                }
+            }
+        }
+    }
+    if (!d.known) Log::Warning("No picture for " + path + " in content/pictures.json; drawn as a panel");
+    return descriptions.emplace(path, std::move(d)).first->second;
+}
+
+Picture Pictures::Emoji(const std::string& emoji, float size) {
+    if (!emojiFont || emoji.empty()) return {};
+    // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn at.
+    auto it = glyphs.find(emoji);
+    if (it == glyphs.end()) {
+        SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255}));
+        it = glyphs.emplace(emoji, std::move(glyph)).first;
+    }
+    SDL_Surface* glyph = it->second.get();
+    if (!glyph || glyph->w <= 0 || glyph->h <= 0) return {};
+    // Made at the exact pixel size it is drawn at, so that drawing is a plain copy; sizes that
+    // come and go (a growing pop-up) are let go all at once now and then.
+    const int side = std::clamp(static_cast<int>(std::lround(size * painter.OutputScale())), 4, 512);
+    if (emojis.size() > 1024) emojis.clear();
+    const float k = static_cast<float>(side) / static_cast<float>(std::max(glyph->w, glyph->h));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->h) * k)));
+    const std::string key = emoji + "@" + std::to_string(side);
+    auto cached = emojis.find(key);
+    if (cached == emojis.end()) {
+        TexturePtr texture;
+        if (SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            // Halved while more than twice the size, then filtered down: smooth at any size.
+            SurfacePtr source(SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0));
+            while (source && source->w >= 2 * w && source->h >= 2 * h) {
+                SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
+                if (!half || SDL_SoftStretchLinear(source.get(), nullptr, half.get(), nullptr) != 0) break;
+                source = std::move(half);
+            }
+            SDL_Rect dst{0, 0, w, h};
+            if (source) SDL_SoftStretchLinear(source.get(), nullptr, scaled, &dst);
+            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), scaled));
+            SDL_FreeSurface(scaled);
+            if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        }
+        cached = emojis.emplace(key, std::move(texture)).first;
+    }
+    return {cached->second.get(), static_cast<float>(w) / painter.OutputScale(), static_cast<float>(h) / painter.OutputScale()};
+}
+
+void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {
+    const Picture p = Emoji(emoji, size);
+    if (!p.texture || p.w <= 0 || p.h <= 0) return;
+    painter.DrawQuad({cx, cy, p.w, p.h, angle, 1, tint}, p.texture);
+}
+
+void Pictures::Draw(const std::string& path, const Quad& shown) {
+    const Description& d = Describe(path);
+    if (!d.known) return painter.DrawQuad(shown);
+    // A filled picture shows the left part of its width: drawn whole, clipped.
+    Quad q = shown;
+    const bool clipped = q.fill < 1;
+    if (clipped) {
+        const SDL_Rect clip{static_cast<int>(std::floor(q.cx - q.w / 2)), static_cast<int>(std::floor(q.cy - q.h / 2)),
+                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))), static_cast<int>(std::ceil(q.h)) + 1};
+        if (clip.w <= 0) return;
+        SDL_RenderSetClipRect(painter.renderer(), &clip);
+        q.fill = 1;
+    }
+    const Color back = Times(d.color, q.color);
+    const float side = std::min(q.w, q.h);
+    switch (d.shape) {
+        case Shape::None: break;
+        case Shape::Box: painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back}); break;
+        case Shape::Round: painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, back, q.angle); break;
+        case Shape::Circle: painter.DrawCircle(q.cx, q.cy, side / 2, back); break;
+        case Shape::Shutter: {
+            // A roller shutter: slats with dark gaps.
+            painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back});
+            const Color gap = Times({0.35f, 0.35f, 0.38f, 1}, back);
+            const int slats = std::max(4, static_cast<int>(q.h / 22));
+            for (int i = 1; i < slats; ++i) {
+                const float y = q.cy - q.h / 2 + q.h * static_cast<float>(i) / static_cast<float>(slats);
+                painter.DrawQuad({q.cx, y, q.w * q.fill, std::max(2.f, q.h / 120.f), 0, 1, gap});
+            }
+            break;
+        }
+    }
+    if (!d.emoji.empty() && emojiFont) {
+        DrawEmoji(d.emoji, q.cx, q.cy, side * 0.86f, q.angle, {1, 1, 1, q.color.a});
+    } else if (!d.label.empty()) {
+        if (d.shape == Shape::None) painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
+        LabelLook look{d.label, {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false}, 1, q.w * 0.9f, q.h * 0.9f};
+        painter.DrawLabel(painter.Label(look), 1, q, 1);
+    }
+    if (clipped) SDL_RenderSetClipRect(painter.renderer(), nullptr);
+}
+
+}  // namespace sb

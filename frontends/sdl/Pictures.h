@@ -1,0 +1,48 @@
+// Pictures without an art pipeline: an item's picture ("Level1/<id>") is its emoji from the item
+// catalogue, or a coloured box with its name; other pictures are described by sprite path in
+// content/pictures.json as an emoji and a colour, drawn from the colour emoji font and simple
+// shapes. A path that names no picture draws as a plain panel of the image's colour.
+#pragma once
+#include <map>
+#include <string>
+
+#include "frontends/sdl/Painter.h"
+#include "platform/media/Library.h"
+
+namespace sb {
+
+class Pictures {
+public:
+    Pictures(Painter& painter, Library& library);
+    ~Pictures();
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+
+    bool EmojiReady() const { return emojiFont != nullptr; }
+    // Draws the picture at `path` into the quad (its colour tints the picture).
+    void Draw(const std::string& path, const Quad& q);
+    // A picture by its emoji, fitted into a square of `size` at a centre.
+    void DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint);
+
+    enum class Shape { None, Box, Round, Circle, Shutter };
+    struct Description {
+        std::string emoji;
+        Color color{1, 1, 1, 0};  // the backing shape's colour; transparent: none
+        Shape shape = Shape::None;
+        std::string label;        // drawn on the box when there is no emoji
+        bool known = false;
+    };
+    // What a path draws as (read once per path).
+    const Description& Describe(const std::string& path);
+
+private:
+    Picture Emoji(const std::string& emoji, float size);
+    Painter& painter;
+    Library& library;
+    TTF_Font* emojiFont = nullptr;
+    std::map<std::string, Description> descriptions;
+    std::map<std::string, SurfacePtr> glyphs;
+    std::map<std::string, TexturePtr> emojis;  // by emoji and pixel size
+};
+
+}  // namespace sb

@@ -1,0 +1,201 @@
+#include "frontends/sdl/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontends/sdl/Motion.h"
+#include "platform/media/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace sb {
+namespace {
+constexpr float kCanvasW = 1280, kCanvasH = 720;
+constexpr float kPi = 3.14159265f;
+const std::string kCoinPicture = "ui/coin";
+
+Color Mix(Color a, Color b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)}; }
+}  // namespace
+
+SceneDrawer::SceneDrawer(Painter& p, Pictures& pics) : painter(p), pictures(pics) {}
+
+Color SceneDrawer::Look(Color c, const State& s) const {
+    if (s.grey > 0) {
+        const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        c = Mix(c, {l, l, l, c.a}, s.grey);
+    }
+    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha};
+}
+
+void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButtons) {
+    pressed = &pressedButtons;
+    targets.clear();
+    objectsDrawn = 0;
+    if (sceneLoads != engine.sceneLoadCount) {
+        sceneLoads = engine.sceneLoadCount;
+        bursts.clear();
+    }
+    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, nullptr};
+    for (Scene* scene : {engine.activeScene(), &engine.Survivors()}) {
+        if (!scene) continue;
+        for (size_t i = 0; i < scene->Roots().size(); ++i) Visit(engine, *scene->Roots()[i], root);
+    }
+    pressed = nullptr;
+}
+
+void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
+    if (o.IsDestroyed() || !o.activeSelf()) return;
+    const Transform& t = o.transform;
+    // The parent's scale carries to the children's offsets as well as their sizes.
+    float cx = s.cx + t.localPosition.x * s.scale;
+    float cy = s.cy - t.localPosition.y * s.scale;
+    float scaleX = s.scale * t.localScale.x, scaleY = s.scale * t.localScale.y;
+    State mine = s;
+    mine.angle += t.localEulerAngles.z;
+
+    if (auto* anim = o.GetComponent<Animation>(); anim && anim->isActiveAndEnabled() && anim->isPlaying()) {
+        const AnimationClip* clip = engine.library.Animation(anim->clip());
+        const MotionPose pose = PoseAt(MotionFor(anim->clip()), anim->time(), clip ? clip->length : 0);
+        scaleX *= pose.scale;
+        scaleY *= pose.scale;
+        cx += pose.dx * t.size.x * scaleX;
+        mine.alpha *= pose.alpha;
+    }
+    const float w = t.size.x * scaleX, h = t.size.y * scaleY;
+    mine.cx = cx;
+    mine.cy = cy;
+    mine.scale = std::sqrt(std::fabs(scaleX * scaleY));
+
+    auto* button = o.GetComponent<Button>();
+    if (button) {
+        mine.button = button;
+        if (!button->enabled) {
+            mine.grey = std::max(mine.grey, 0.7f);
+            mine.dim *= 0.85f;
+        } else if (!button->interactable) {
+            mine.dim *= 0.78f;
+            mine.alpha *= 0.6f;
+        } else if (std::find(pressed->begin(), pressed->end(), button) != pressed->end()) {
+            mine.dim *= 0.75f;
+        }
+    }
+    const HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,
+                         cy + std::fabs(h) / 2};
+    bool drew = false;
+
+    if (auto* image = o.GetComponent<Image>(); image && image->enabled) {
+        const Quad q{cx, cy, w, h, mine.angle, image->filled ? image->fillAmount : 1.f, Look(image->color, mine)};
+        if (image->sprite.empty()) painter.DrawQuad(q);
+        else pictures.Draw(image->sprite, q);
+        drew = true;
+        // A visible panel takes the taps on it: for its button, or for nothing.
+        if (image->color.a > 0.01f || !image->sprite.empty()) {
+            HitTarget hit = rect;
+            if (mine.button) {
+                hit.kind = HitTarget::Kind::Button;
+                hit.button = mine.button;
+            }
+            targets.push_back(hit);
+        }
+    }
+    if (button && o.GetComponent<Image>() == nullptr) {
+        HitTarget hit = rect;
+        hit.kind = HitTarget::Kind::Button;
+        hit.button = button;
+        targets.push_back(hit);
+    }
+    if (auto* slider = o.GetComponent<Slider>(); slider && slider->enabled) {
+        const bool vertical = h > w;
+        const float range = slider->maxValue - slider->minValue;
+        const float u = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.f, 1.f) : 0.f;
+        const float thick = (vertical ? w : h) * 0.35f;
+        const Color track = Look({0.12f, 0.14f, 0.18f, 0.85f}, mine), fill = Look({0.96f, 0.77f, 0.26f, 1}, mine);
+        if (vertical) {
+            painter.DrawRoundRect(cx, cy, thick, h, thick / 2, track);
+            painter.DrawRoundRect(cx, cy + h / 2 - h * u / 2, thick, h * u, thick / 2, fill);
+            painter.DrawCircle(cx, cy + h / 2 - h * u, w * 0.45f, Look({1, 1, 1, 1}, mine));
+        } else {
+            painter.DrawRoundRect(cx, cy, w, thick, thick / 2, track);
+            painter.DrawRoundRect(cx - w / 2 + w * u / 2, cy, w * u, thick, thick / 2, fill);
+            painter.DrawCircle(cx - w / 2 + w * u, cy, h * 0.45f, Look({1, 1, 1, 1}, mine));
+        }
+        HitTarget hit = rect;
+        hit.kind = HitTarget::Kind::Slider;
+        hit.slider = slider;
+        targets.push_back(hit);
+        drew = true;
+    }
+    if (auto* bar = o.GetComponent<Scrollbar>(); bar && bar->enabled) {
+        const bool vertical = h > w;
+        const float size = std::clamp(bar->size, 0.05f, 1.f), v = std::clamp(bar->value(), 0.f, 1.f);
+        painter.DrawRoundRect(cx, cy, w, h, std::min(w, h) / 2, Look({0, 0, 0, 0.25f}, mine));
+        const Color handle = Look({0.9f, 0.92f, 0.95f, 0.9f}, mine);
+        if (vertical) {
+            // Value 1 is the top, as a list scrolled to its start.
+            const float len = h * size, y = cy + h / 2 - len / 2 - (h - len) * v;
+            painter.DrawRoundRect(cx, y, w * 0.8f, len, w * 0.4f, handle);
+        } else {
+            const float len = w * size, x = cx - w / 2 + len / 2 + (w - len) * v;
+            painter.DrawRoundRect(x, cy, len, h * 0.8f, h * 0.4f, handle);
+        }
+        HitTarget hit = rect;
+        hit.kind = HitTarget::Kind::Scrollbar;
+        hit.scrollbar = bar;
+        targets.push_back(hit);
+        drew = true;
+    }
+    if (auto* text = o.GetComponent<Text>(); text && text->enabled && !text->text.empty()) {
+        LabelLook look{text->text, {text->color, text->fontSize, text->bold, false}, text->alignment, t.size.x, t.size.y};
+        const Picture label = painter.Label(look);
+        Quad q{cx, cy, w, h, mine.angle, 1, Look({1, 1, 1, 1}, mine)};
+        painter.DrawLabel(label, text->alignment, q, mine.scale);
+        drew = drew || label.texture;
+    }
+    if (drew) ++objectsDrawn;
+
+    for (size_t i = 0; i < o.Children().size(); ++i) Visit(engine, *o.Children()[i], mine);
+
+    if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying())
+        DrawCoins(engine, *particles, cx, cy, mine.scale);
+}
+
+// A burst of coins thrown up and out from the effect's object, falling back under gravity and
+// fading at the end of the effect. The spread comes from the coin's index, never from the
+// game's random source, so drawing leaves the game's draws unchanged.
+void SceneDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale) {
+    Burst& b = bursts[&p];
+    if (b.playCount != p.playCount) {
+        b.playCount = p.playCount;
+        b.started = engine.time;
+    }
+    const float t = static_cast<float>(engine.time - b.started);
+    const float duration = std::max(0.1f, p.duration);
+    const float fade = std::clamp((duration - t) / (duration * 0.3f), 0.f, 1.f);
+    constexpr int kCoins = 16;
+    for (int i = 0; i < kCoins; ++i) {
+        // Even angles over the fan, speeds scattered by a hash of the coin's number.
+        const float k = static_cast<float>(i + p.playCount);
+        const float angle = (25.f + 130.f * (k * 0.618034f - std::floor(k * 0.618034f))) * kPi / 180.f;
+        const float h = std::sin(k * 12.9898f) * 43758.5453f;
+        const float speed = (320.f + 340.f * (h - std::floor(h))) * scale;
+        const float x = cx + std::cos(angle) * speed * t;
+        const float y = cy - std::sin(angle) * speed * t + 0.5f * 1100.f * scale * t * t;
+        const float size = 34.f * scale;
+        if (pictures.Describe(kCoinPicture).known)
+            pictures.Draw(kCoinPicture, {x, y, size, size, t * 360.f * (i % 3 ? 1.f : -1.f), 1, {1, 1, 1, fade}});
+        else
+            painter.DrawCircle(x, y, size / 2, {0.98f, 0.8f, 0.2f, fade});
+    }
+}
+
+const HitTarget* SceneDrawer::TargetAt(float x, float y) const {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (!it->Contains(x, y)) continue;
+        if (it->kind == HitTarget::Kind::Blocker) return nullptr;
+        return &*it;
+    }
+    return nullptr;
+}
+
+}  // namespace sb

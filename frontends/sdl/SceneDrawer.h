@@ -1,0 +1,71 @@
+// Draws the object tree: the active scene's roots in order, then the surviving objects (so
+// their overlays are on top), each object before its children, depth first. On the way it
+// records where the tappable and draggable controls ended up, in the same order, so that a tap
+// goes to what the player sees on top.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "frontends/sdl/Pictures.h"
+#include "platform/engine/Engine.h"
+
+namespace sb {
+
+class Button;
+class Slider;
+class Scrollbar;
+class ParticleEffect;
+
+// A control's rect as drawn (canvas units, y down), in draw order.
+struct HitTarget {
+    enum class Kind { Button, Slider, Scrollbar, Blocker } kind;
+    float left, top, right, bottom;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+    Scrollbar* scrollbar = nullptr;
+    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+class SceneDrawer {
+public:
+    SceneDrawer(Painter& painter, Pictures& pictures);
+
+    // Draws one frame of the engine's objects. `pressed` buttons show their pressed look.
+    void Draw(Engine& engine, const std::vector<Button*>& pressed);
+    // Where the controls were in the last frame drawn, bottom first.
+    const std::vector<HitTarget>& Targets() const { return targets; }
+    // The control a point reaches: the top-most button, slider or scroll bar under it, unless a
+    // panel that is not part of a control covers it first. Null kind-less result: nothing.
+    const HitTarget* TargetAt(float x, float y) const;
+    int ObjectsDrawn() const { return objectsDrawn; }
+
+private:
+    struct State {
+        float cx, cy;  // the centre of the parent
+        float scale;
+        float alpha;
+        float angle;
+        float dim;     // a button's look: 1 normal, lower is darker
+        float grey;    // 0 colour, 1 grey
+        Button* button;  // the nearest button this object belongs to
+    };
+    void Visit(Engine& engine, GameObject& o, State s);
+    void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
+    Color Look(Color c, const State& s) const;
+
+    Painter& painter;
+    Pictures& pictures;
+    const std::vector<Button*>* pressed = nullptr;
+    std::vector<HitTarget> targets;
+    int objectsDrawn = 0;
+    // When each particle effect's current burst began (engine time), by its play count.
+    struct Burst {
+        int playCount = -1;
+        double started = 0;
+    };
+    std::map<const ParticleEffect*, Burst> bursts;
+    uint64_t sceneLoads = ~uint64_t{0};
+};
+
+}  // namespace sb

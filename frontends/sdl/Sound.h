@@ -1,0 +1,48 @@
+// The window's sound: every clip of content/clips.json made at start-up — short effects
+// synthesised by keywords of their names, the calls of the auctioneer and the customers spoken
+// with espeak-ng (cached as WAV files) or, without it, tones — each exactly as long as its clip
+// in content; and the mixer kept in step with the audio sources' state every frame.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Engine.h"
+
+namespace sb {
+
+class WindowSound {
+public:
+    // Opens the audio device and starts making the clips on a worker thread. Null (with the
+    // reason) when there is no audio device; the window then runs silent.
+    static std::unique_ptr<WindowSound> Open(Library& library, const std::filesystem::path& cacheDir, std::string& error);
+    ~WindowSound();
+    WindowSound(const WindowSound&) = delete;
+    WindowSound& operator=(const WindowSound&) = delete;
+
+    // Starts, stops, pauses and sets the volume of the mixer's channels to match the sources:
+    // each source's main clip (isPlaying, playSerial, paused, volume) and its one-shots. Until
+    // the clips are made it does nothing.
+    void Sync(Engine& engine);
+    // The application went to the background (everything pauses) or came back.
+    void SetBackground(bool background);
+
+    // These wait for the clips to be made.
+    // The length in seconds of the sound made for a clip; negative when none was made.
+    double ClipSeconds(const std::string& name) const;
+    // Whether the clip's sound came from the speech synthesiser.
+    bool Spoken(const std::string& name) const;
+    size_t ClipCount() const;
+    // Seconds from opening to the clips being ready (speech included).
+    double MadeSeconds() const;
+    int ChannelsPlaying() const;
+
+    struct Impl;
+
+private:
+    explicit WindowSound(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace sb

@@ -1,0 +1,576 @@
+#include "frontends/sdl/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "frontends/sdl/Painter.h"
+#include "frontends/sdl/Pictures.h"
+#include "frontends/sdl/SceneDrawer.h"
+#include "frontends/sdl/Sound.h"
+#include "frontends/sdl/WindowBench.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+
+namespace sb {
+namespace {
+constexpr int kCanvasW = 1280, kCanvasH = 720;
+constexpr float kFixedStep = 1.f / 60.f;
+// The longest frame the game is told about: after a stall it catches up in one ordinary step.
+constexpr float kMaxFrame = 1.f / 3.f;
+constexpr int64_t kMousePointer = -1;
+
+bool ParseSize(const std::string& v, int& w, int& h) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        w = std::stoi(v.substr(0, x), &used);
+        if (used != x) return false;
+        h = std::stoi(v.substr(x + 1), &used);
+        if (used != v.size() - x - 1) return false;
+    } catch (...) {
+        return false;
+    }
+    return w >= 160 && h >= 90 && w <= 8192 && h <= 8192;
+}
+
+bool NoDisplayDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d && (std::string(d) == "offscreen" || std::string(d) == "dummy");
+}
+}  // namespace
+
+bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--bench") {
+            o.bench = true;
+        } else if (a == "--screenshot" && hasValue) {
+            o.screenshot = args[++i];
+        } else if (a == "--after" && hasValue) {
+            try {
+                size_t used = 0;
+                o.after = std::stod(args[i + 1], &used);
+                if (used != args[i + 1].size() || !std::isfinite(o.after) || o.after < 0 || o.after > 3600) throw 0;
+            } catch (...) {
+                return error = "--after takes seconds from 0 to 3600", false;
+            }
+            ++i;
+        } else if (a == "--size" && hasValue) {
+            if (!ParseSize(args[++i], o.width, o.height)) return error = "--size takes WxH, e.g. 1280x720", false;
+        } else {
+            return error = "unknown window option " + a, false;
+        }
+    }
+    return true;
+}
+
+struct Window::Impl {
+    Engine& engine;
+    WindowGame game;
+    WindowOptions opt;
+    std::ostream& out;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<Pictures> pictures;
+    std::unique_ptr<SceneDrawer> drawer;
+    std::unique_ptr<WindowSound> sound;
+    std::unique_ptr<Console> console;
+    WindowStats stats;
+    std::chrono::steady_clock::time_point opened;
+    bool vsync = false;
+    bool paced = false;  // fixed steps kept to real time, so that a scripted session can be watched
+    bool background = false;
+    bool closed = false;
+    bool screenKeptOn = false;
+    uint64_t sceneLoads = 0;        // as the pointers last knew it
+    uint64_t drawnSceneLoads = ~uint64_t{0};  // as the last frame drawn knew it
+
+    struct Pointer {
+        Button* button = nullptr;
+        Slider* slider = nullptr;
+        Scrollbar* scrollbar = nullptr;
+        HitTarget rect{};
+        float grab = 0;  // where on the scroll bar's handle it was taken, as a value
+    };
+    std::map<int64_t, Pointer> pointers;
+    std::vector<Button*> pressed;
+
+    Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s) : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
+    ~Impl() {
+        console.reset();
+        sound.reset();
+        drawer.reset();
+        pictures.reset();
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+
+    void Fail(const std::string& what) {
+        ++stats.drawErrors;
+        stats.lastError = what + ": " + SDL_GetError();
+        Log::Error("Window: " + stats.lastError);
+    }
+
+    void UpdateOutputScale() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
+            painter->SetOutputScale(std::min(static_cast<float>(w) / kCanvasW, static_cast<float>(h) / kCanvasH));
+    }
+
+    void SetBackground(bool value) {
+        if (background == value) return;
+        background = value;
+        engine.SendApplicationPause(value);
+        if (sound) sound->SetBackground(value);
+    }
+
+    // The scroll bar value that puts the handle's centre at a point.
+    static float ScrollValueAt(const HitTarget& bar, float size, float x, float y) {
+        const float w = bar.right - bar.left, h = bar.bottom - bar.top;
+        const bool vertical = h > w;
+        const float travel = (vertical ? h : w) * (1 - size);
+        if (travel <= 0) return 0;
+        return (vertical ? (bar.bottom - y) - h * size / 2 : (x - bar.left) - w * size / 2) / travel;
+    }
+
+    // Where a control's value lies under a point: a slider along its long side, a scroll bar's
+    // handle following the finger.
+    void Drag(Pointer& p, float x, float y) {
+        if (drawnSceneLoads == engine.sceneLoadCount)
+            for (const auto& t : drawer->Targets())
+                if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
+        const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
+        if (p.slider && p.slider->CanBeUsed()) {
+            const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
+            p.slider->SetValue(p.slider->minValue + std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
+        }
+        if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
+            const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
+            p.scrollbar->SetValue(std::clamp(ScrollValueAt(p.rect, size, x, y) + p.grab, 0.f, 1.f));
+        }
+    }
+
+    // A scene load (also one stepped by a console command between frames) frees the objects
+    // the pointers and the drawn controls refer to: pointers are dropped, and until the next
+    // frame is drawn nothing is under any point.
+    void ForgetStale() {
+        if (sceneLoads == engine.sceneLoadCount) return;
+        sceneLoads = engine.sceneLoadCount;
+        pointers.clear();
+    }
+    const HitTarget* TargetAt(float x, float y) {
+        return drawnSceneLoads == engine.sceneLoadCount ? drawer->TargetAt(x, y) : nullptr;
+    }
+
+    void Down(int64_t id, float x, float y) {
+        ForgetStale();
+        if (!engine.device.multiTouchEnabled && !pointers.empty() && !pointers.count(id)) return;
+        Pointer p;
+        if (const HitTarget* t = TargetAt(x, y)) {
+            p.rect = *t;
+            if (t->button && t->button->CanBeTapped()) p.button = t->button;
+            if (t->slider && t->slider->CanBeUsed()) p.slider = t->slider;
+            if (t->scrollbar && t->scrollbar->isActiveAndEnabled()) {
+                p.scrollbar = t->scrollbar;
+                // Taken by the handle, the bar keeps the handle where the finger holds it;
+                // elsewhere the handle jumps there.
+                const float size = std::clamp(t->scrollbar->size, 0.05f, 1.f);
+                const float w = t->right - t->left, h = t->bottom - t->top;
+                const float handleHalf = ScrollValueAt(*t, size, t->left + w * size, t->bottom - h * size) / 2;
+                const float at = ScrollValueAt(*t, size, x, y), v = t->scrollbar->value();
+                if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
+            }
+        }
+        pointers[id] = p;
+        if (p.slider || p.scrollbar) Drag(pointers[id], x, y);
+    }
+
+    void Move(int64_t id, float x, float y) {
+        ForgetStale();
+        auto it = pointers.find(id);
+        if (it != pointers.end() && (it->second.slider || it->second.scrollbar)) Drag(it->second, x, y);
+    }
+
+    void Up(int64_t id, float x, float y) {
+        ForgetStale();
+        auto it = pointers.find(id);
+        if (it == pointers.end()) return;
+        const Pointer p = it->second;
+        pointers.erase(it);
+        // A tap is a press and a release on the same button.
+        if (p.button) {
+            const HitTarget* t = TargetAt(x, y);
+            if (t && t->button == p.button && p.button->CanBeTapped()) engine.QueueTap(p.button);
+        }
+    }
+
+    void Wheel(float amount) {
+        if (drawnSceneLoads != engine.sceneLoadCount) return;
+        // The wheel moves the scroll bar under the mouse, or the only one there is.
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(renderer, mx, my, &lx, &ly);
+        Scrollbar* target = nullptr;
+        bool under = false;
+        for (const auto& t : drawer->Targets())
+            if (t.scrollbar && t.scrollbar->isActiveAndEnabled() && !under) {
+                under = t.Contains(lx, ly);
+                if (!target || under) target = t.scrollbar;
+            }
+        if (target) target->SetValue(target->value() + amount * 0.1f);
+    }
+
+    void PollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                case SDL_APP_TERMINATING: closed = true; break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_DIDENTERBACKGROUND: SetBackground(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetBackground(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetBackground(false);
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputScale();
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                        engine.PressBackKey();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        Down(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        Move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        Up(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    break;
+                case SDL_MOUSEWHEEL: Wheel(e.wheel.preciseY); break;
+                // The renderer gives finger positions as fractions of the letterboxed canvas.
+                case SDL_FINGERDOWN: Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
+                case SDL_FINGERMOTION: Move(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
+                case SDL_FINGERUP: Up(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
+                default: break;
+            }
+        }
+    }
+
+    void Draw() {
+        ForgetStale();
+        pressed.clear();
+        for (const auto& [id, p] : pointers)
+            if (p.button) pressed.push_back(p.button);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        if (SDL_RenderClear(renderer) != 0) Fail("clear");
+        const uint64_t before = painter->failures;
+        drawer->Draw(engine, pressed);
+        drawnSceneLoads = engine.sceneLoadCount;
+        if (painter->failures != before) Fail("draw");
+        painter->EndFrame();
+        stats.objectsDrawn = drawer->ObjectsDrawn();
+    }
+
+    void Present() {
+        SDL_RenderPresent(renderer);
+        ++stats.framesDrawn;
+        if (stats.framesDrawn == 1)
+            stats.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    }
+
+    // The device's screen sleep time-out: -1 keeps the screen on while the game runs.
+    void KeepAwake() {
+        const bool awake = engine.device.sleepTimeout == -1;
+        if (awake == screenKeptOn) return;
+        screenKeptOn = awake;
+        if (awake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+
+    bool Frame(float dt) {
+        PollEvents();
+        if (closed || engine.device.quitRequested) return false;
+        if (background) {
+            // The game is suspended while in the background, as on a phone.
+            SDL_Delay(20);
+            return true;
+        }
+        engine.Step(std::clamp(dt, 0.f, kMaxFrame));
+        ForgetStale();
+        if (sound) sound->Sync(engine);
+        KeepAwake();
+        Draw();
+        Present();
+        return !(closed || engine.device.quitRequested);
+    }
+
+    // The player's session: frames of the real frame time until the game quits or the window
+    // closes. Without vertical sync the loop rests to about 60 frames a second.
+    void Play() {
+        auto last = std::chrono::steady_clock::now();
+        while (true) {
+            const auto now = std::chrono::steady_clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            const bool wasBackground = background;
+            if (!Frame(dt)) return;
+            // Time in the background is not game time.
+            if (wasBackground || background) last = std::chrono::steady_clock::now();
+            if (!vsync) {
+                const auto spent = std::chrono::steady_clock::now() - now;
+                if (spent < std::chrono::milliseconds(16))
+                    SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(16) - spent).count()));
+            }
+        }
+    }
+
+    bool Frames(long count) {
+        auto next = std::chrono::steady_clock::now();
+        for (long i = 0; i < count; ++i) {
+            if (!Frame(kFixedStep)) return false;
+            if (paced) {
+                next += std::chrono::microseconds(16667);
+                const auto now = std::chrono::steady_clock::now();
+                if (next > now) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+                else next = now;
+            }
+        }
+        return true;
+    }
+
+    std::vector<uint8_t> Read(int& w, int& h) {
+        std::vector<uint8_t> pixels;
+        w = h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+            Fail("output size");
+            return pixels;
+        }
+        // SDL reads only the canvas's viewport out of the rect; the bars beside it are black.
+        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        const SDL_Rect all{0, 0, w, h};
+        if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+            Fail("read pixels");
+            pixels.clear();
+        }
+        return pixels;
+    }
+
+    bool Screenshot(const std::string& file, std::string& error) {
+        Draw();
+        int w = 0, h = 0;
+        auto pixels = Read(w, h);
+        Present();
+        if (pixels.empty()) return error = "cannot read the frame: " + stats.lastError, false;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return error = std::string("cannot make the picture: ") + SDL_GetError(), false;
+        const int rc = IMG_SavePNG(s, file.c_str());
+        SDL_FreeSurface(s);
+        if (rc != 0) return error = "cannot write " + file + ": " + IMG_GetError(), false;
+        return true;
+    }
+
+    void AddCommands() {
+        console = std::make_unique<Console>(engine, game.console, out);
+        // Waiting in the window draws every frame it advances.
+        console->AddCommand("wait", [this](const Console::Args& a, std::string& e) {
+            double seconds = 0;
+            try {
+                size_t used = 0;
+                if (a.size() != 1) throw 0;
+                seconds = std::stod(a[0], &used);
+                if (used != a[0].size() || !std::isfinite(seconds) || seconds < 0) throw 0;
+            } catch (...) {
+                return e = "wait takes seconds >= 0", false;
+            }
+            Frames(std::lround(seconds * 60.0));
+            return true;
+        });
+        console->AddCommand("frames", [this](const Console::Args& a, std::string& e) {
+            long n = 0;
+            try {
+                size_t used = 0;
+                if (a.size() != 1) throw 0;
+                n = std::stol(a[0], &used);
+                if (used != a[0].size() || n < 0) throw 0;
+            } catch (...) {
+                return e = "frames takes a count >= 0", false;
+            }
+            Frames(n);
+            return true;
+        });
+        // Runs a command and goes on when it fails (noted in the log), so that a tour of the
+        // screens can be written before every screen's controls exist.
+        console->AddCommand("try", [this](const Console::Args& a, std::string& e) {
+            if (a.empty()) return e = "try takes a command", false;
+            std::string line;
+            for (const auto& word : a) line += (line.empty() ? "\"" : " \"") + word + "\"";
+            std::string error;
+            if (!console->Execute(line, error)) Log::Warning("try " + a[0] + ": " + error);
+            return true;
+        });
+        console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
+            if (a.size() != 1) return e = "screenshot takes FILE", false;
+            return Screenshot(a[0], e);
+        });
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const WindowOptions& options, std::ostream& out,
+                                     std::string& error) {
+    auto d = std::make_unique<Impl>(engine, std::move(game), options, out);
+    d->opened = std::chrono::steady_clock::now();
+    if (options.offscreen) {
+        // No display needed: SDL's offscreen video unless one was chosen, and no sound card.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // Software drawing goes straight to the window's surface; otherwise SDL may carry that
+    // surface to the screen through a GL renderer, which without a display is a slow emulation.
+    if (options.offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    d->window = SDL_CreateWindow("Shutterbid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!d->window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const bool software = options.offscreen || NoDisplayDriver();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!software) {
+        d->renderer = SDL_CreateRenderer(d->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        d->vsync = d->renderer != nullptr;
+    }
+    if (!d->renderer) d->renderer = SDL_CreateRenderer(d->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!d->renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The canvas keeps 16:9 in any window, with bars at the sides or above and below.
+    SDL_RenderSetLogicalSize(d->renderer, kCanvasW, kCanvasH);
+    SDL_SetRenderDrawBlendMode(d->renderer, SDL_BLENDMODE_BLEND);
+    d->painter = std::make_unique<Painter>(d->renderer);
+    d->pictures = std::make_unique<Pictures>(*d->painter, engine.library);
+    d->drawer = std::make_unique<SceneDrawer>(*d->painter, *d->pictures);
+    d->UpdateOutputScale();
+    d->paced = !software && !options.fixedStep;
+
+    std::string soundError;
+    d->sound = WindowSound::Open(engine.library, engine.config.dataDir / "cache", soundError);
+    if (!d->sound) Log::Warning("Window runs silent: " + soundError);
+    engine.device.launchUrls = !software;
+    d->AddCommands();
+    return std::unique_ptr<Window>(new Window(std::move(d)));
+}
+
+bool Window::Start() {
+    if (!impl->game.start) return false;
+    return impl->game.start(impl->engine, impl->opt.start);
+}
+bool Window::Frame(float dt) { return impl->Frame(dt); }
+bool Window::Frames(long count) { return impl->Frames(count); }
+void Window::Play() { impl->Play(); }
+bool Window::Screenshot(const std::string& file, std::string& error) { return impl->Screenshot(file, error); }
+std::vector<uint8_t> Window::Pixels(int& width, int& height) {
+    impl->Draw();
+    auto pixels = impl->Read(width, height);
+    impl->Present();
+    return pixels;
+}
+bool Window::Execute(const std::string& line, std::string& error) { return impl->console->Execute(line, error); }
+int Window::RunScript(std::istream& in) {
+    std::string line;
+    while (!Quitting() && std::getline(in, line)) {
+        std::string error;
+        if (!impl->console->Execute(line, error)) {
+            impl->out << "error: " << error << std::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
+void Window::PointerDown(int64_t p, float x, float y) { impl->Down(p, x, y); }
+void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
+void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
+const WindowStats& Window::stats() const { return impl->stats; }
+bool Window::Quitting() const { return impl->closed || impl->engine.device.quitRequested; }
+const WindowSound* Window::sound() const { return impl->sound.get(); }
+
+int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
+              const std::vector<std::string>& windowArgs) {
+    WindowOptions options;
+    std::string error;
+    if (!ParseWindowArgs(windowArgs, options, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    options.start = start;
+    options.script = script;
+    options.offscreen = !options.screenshot.empty() || options.bench;
+    options.fixedStep = options.offscreen;
+    auto window = Window::Open(engine, std::move(game), options, std::cout, error);
+    if (!window) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    if (!window->Start()) {
+        std::cout << "error: unknown scene " << start << std::endl;
+        return 1;
+    }
+    if (options.bench) return RunBench(*window, engine, std::cout);
+    const bool watched = !options.offscreen && !NoDisplayDriver();
+    if (!script.empty()) {
+        std::ifstream in(script);
+        if (!in) {
+            std::cout << "error: cannot read " << script << std::endl;
+            return 1;
+        }
+        if (const int rc = window->RunScript(in); rc != 0) return rc;
+    }
+    if (!options.screenshot.empty()) {
+        window->Frames(std::lround(options.after * 60.0));
+        if (!window->Screenshot(options.screenshot, error)) {
+            std::cout << "error: " << error << std::endl;
+            return 1;
+        }
+        return window->stats().drawErrors == 0 ? 0 : 1;
+    }
+    // Without a display a scripted session ends with its script; a player's window stays.
+    if (!script.empty() && !watched) return 0;
+    window->Play();
+    return 0;
+}
+
+}  // namespace sb

@@ -1,0 +1,106 @@
+// The desktop window: the same frame loop as the headless runner, stepped with the real frame
+// time, with the object tree drawn after every step, mouse and touch taps sent to the button
+// the player sees on top, sliders and scroll bars dragged, Escape as the back key, minimising as
+// the application's pause, and the audio sources played through the mixer.
+//
+//   shutterbid [--start SCENE] [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+//
+// A script runs the console's commands between frames; `wait` and `frames` draw every frame they
+// advance, `screenshot FILE` writes the frame as a PNG, and `try COMMAND...` runs a command
+// whose failure is only logged. With --screenshot the window draws
+// with the software renderer and needs no display: after the script and S more seconds it
+// writes the frame and closes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/Console.h"
+#include "platform/engine/Engine.h"
+
+namespace sb {
+
+// What the window needs of the game, handed in by the program (front ends never include it).
+struct WindowGame {
+    // Starts a run at a scene (empty: as a player's run starts); false for an unknown scene.
+    std::function<bool(Engine& engine, const std::string& scene)> start;
+    ConsoleGame console;
+};
+
+struct WindowOptions {
+    std::string start;
+    std::string script;
+    std::string screenshot;
+    double after = 0;
+    int width = 1280, height = 720;
+    bool bench = false;
+    // Drawn with the software renderer; with no display chosen, SDL's offscreen one is used.
+    bool offscreen = false;
+    // Where the frame clock comes from: real time (a player's window) or fixed 1/60 s steps
+    // (screenshots, scripts without a display, tests).
+    bool fixedStep = false;
+};
+
+// Reads --screenshot FILE, --after S, --size WxH and --bench into `options`.
+bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
+
+struct WindowStats {
+    uint64_t framesDrawn = 0;
+    uint64_t drawErrors = 0;   // SDL calls that failed while drawing or presenting
+    int objectsDrawn = 0;      // in the last frame
+    double startupSeconds = 0; // from Open to the first frame on screen
+    std::string lastError;
+};
+
+class Window {
+public:
+    // Opens the window, its renderer, fonts and sound. Null (with the reason) on failure. The
+    // console's answers go to `out`.
+    static std::unique_ptr<Window> Open(Engine& engine, WindowGame game, const WindowOptions& options, std::ostream& out,
+                                        std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts the run (WindowGame::start with the start scene).
+    bool Start();
+    // One frame: events, Engine::Step(dt), sound, drawing, present. False once the game asked to
+    // quit or the window was closed.
+    bool Frame(float dt);
+    // The player's session, until the game quits or the window closes.
+    void Play();
+    // Frames of the fixed 1/60 s step, each drawn.
+    bool Frames(long count);
+    // Draws the current state (without stepping) and writes it as a PNG.
+    bool Screenshot(const std::string& file, std::string& error);
+    // The frame as drawn now, RGBA rows at the output size.
+    std::vector<uint8_t> Pixels(int& width, int& height);
+    // A script's lines, between frames; 0 at its end, 1 at the first failure (printed).
+    int RunScript(std::istream& in);
+    bool Execute(const std::string& line, std::string& error);
+
+    // Input at canvas coordinates (1280 x 720, y down), as the mouse or a finger gives it.
+    void PointerDown(int64_t pointer, float x, float y);
+    void PointerMove(int64_t pointer, float x, float y);
+    void PointerUp(int64_t pointer, float x, float y);
+
+    const WindowStats& stats() const;
+    bool Quitting() const;
+    const class WindowSound* sound() const;
+
+    struct Impl;
+
+private:
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+// The program's window front end: opens, starts, runs the script or the player's session, takes
+// the screenshot or the benchmark; the exit status.
+int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
+              const std::vector<std::string>& windowArgs);
+
+}  // namespace sb

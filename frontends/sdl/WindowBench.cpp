@@ -1,0 +1,110 @@
+#include "frontends/sdl/WindowBench.h"
+
+#include <ctime>
+#include <ostream>
+
+#include "frontends/sdl/Sound.h"
+#include "platform/media/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace sb {
+namespace {
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A label that changes every frame, as a running timer or a counting total does.
+class BenchTicker final : public Component {
+    SB_COMPONENT(BenchTicker)
+public:
+    Text* label = nullptr;
+    void Update() override {
+        if (label) label->text = "<b>$" + std::to_string(Engine::Get().frameCount * 7 % 100000) + "</b>";
+    }
+};
+
+// A screen as busy as the game's busiest: a grid of thirty item cards with pictures and price
+// labels, customers, a pulsing and a popping control, a label rewritten every frame and a
+// coin burst that restarts.
+void BuildBenchScene(Scene& scene) {
+    GameObject* canvas = scene.CreateRoot("Canvas");
+    canvas->transform.size = {1280, 720};
+    canvas->AddComponent<Image>()->color = {0.11f, 0.17f, 0.23f, 1};
+    const char* pictures[] = {"ui/coin", "ui/padlock", "ui/tag", "ui/car", "ui/cutter", "ui/customer_male"};
+    for (int i = 0; i < 30; ++i) {
+        GameObject* card = canvas->CreateChild("Card" + std::to_string(i));
+        card->transform.localPosition = {-500.f + 200.f * static_cast<float>(i % 6), 250.f - 115.f * static_cast<float>(i / 6), 0};
+        card->transform.size = {180, 105};
+        card->AddComponent<Image>()->sprite = "ui/card";
+        card->AddComponent<Button>();
+        GameObject* pic = card->CreateChild("Item");
+        pic->transform.localPosition = {-45, 5, 0};
+        pic->transform.size = {70, 70};
+        pic->AddComponent<Image>()->sprite = pictures[i % 6];
+        GameObject* price = card->CreateChild("Price");
+        price->transform.localPosition = {40, 0, 0};
+        price->transform.size = {90, 40};
+        auto* t = price->AddComponent<Text>();
+        t->text = "<color=#2a7d2a>$" + std::to_string(100 + 37 * i) + "</color>";
+        t->fontSize = 24;
+        if (i == 7) card->AddComponent<Animation>()->Play("BidBtnAnim");
+        if (i == 22) card->AddComponent<Animation>()->Play("ItemPricePopupAnim");
+    }
+    GameObject* timer = canvas->CreateChild("Timer");
+    timer->transform.localPosition = {0, -320, 0};
+    timer->transform.size = {400, 50};
+    auto* label = timer->AddComponent<Text>();
+    label->fontSize = 36;
+    label->color = {1, 1, 1, 1};
+    timer->AddComponent<BenchTicker>()->label = label;
+    timer->AddComponent<ParticleEffect>()->duration = 1e6f;
+    timer->GetComponent<ParticleEffect>()->Play();
+}
+
+}  // namespace
+
+int RunBench(Window& window, Engine& engine, std::ostream& out) {
+    constexpr int kWarm = 30, kMeasured = 240;
+    const int gameScenes = engine.SceneCount();
+    engine.RegisterScene("WindowBenchScene", BuildBenchScene);
+    double busiest = -1;
+    std::string busiestName;
+    int busiestObjects = 0;
+    for (int i = 0; i < engine.SceneCount(); ++i) {
+        const std::string name = engine.SceneNameAt(i);
+        if (!engine.LoadSceneNow(name)) continue;
+        window.Frames(kWarm);
+        const double began = ThreadCpuSeconds();
+        window.Frames(kMeasured);
+        const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
+        const int objects = window.stats().objectsDrawn;
+        // A scene may hand over to another while it is measured; the figure names both.
+        out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"}, {"scene", name},
+                    {"scene_at_end", engine.ActiveSceneName()}, {"cpu_ms_per_frame", perFrame}, {"objects_drawn", objects}}
+                   .dump()
+            << std::endl;
+        if (i < gameScenes && perFrame > busiest) {
+            busiest = perFrame;
+            busiestName = name;
+            busiestObjects = objects;
+        }
+    }
+    int w = 0, h = 0;
+    window.Pixels(w, h);
+    out << Json{{"bench", "busiest"}, {"scene", busiestName}, {"cpu_ms_per_frame", busiest}, {"objects_drawn", busiestObjects},
+                {"size", std::to_string(w) + "x" + std::to_string(h)}}
+               .dump()
+        << std::endl;
+    out << Json{{"bench", "startup"},
+                {"first_frame_ms", window.stats().startupSeconds * 1000.0},
+                {"sound_ready_ms", window.sound() ? window.sound()->MadeSeconds() * 1000.0 : -1.0}}
+               .dump()
+        << std::endl;
+    return window.stats().drawErrors == 0 ? 0 : 1;
+}
+
+}  // namespace sb

@@ -1,0 +1,325 @@
+// The window under SDL's offscreen video and dummy audio: scripted sessions through the scenes
+// that exist, taps and drags reaching the control the player sees on top, and every clip made
+// as long as content says.
+#ifdef SHUTTERBID_HAS_WINDOW
+#include <cstdlib>
+#include <fstream>
+
+#include "frontends/sdl/Sound.h"
+#include "frontends/sdl/Window.h"
+#include "platform/media/Audio.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+
+namespace sb::test {
+namespace {
+
+class WindowFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        GameFixture::SetUp();
+    }
+    void TearDown() override {
+        window.reset();
+        GameFixture::TearDown();
+    }
+    // Opens the window on the game's engine (made first when the test has not made it).
+    Window& Open(const std::string& start) {
+        if (!engine) MakeEngine();
+        WindowGame game;
+        game.start = [](Engine& e, const std::string& scene) { return StartGame(e, scene); };
+        game.console.gotoScene = [](const std::string& scene, std::string&) {
+            GoToScene(scene);
+            return true;
+        };
+        WindowOptions options;
+        options.start = start;
+        options.offscreen = options.fixedStep = true;
+        std::string error;
+        window = Window::Open(*engine, game, options, windowOut, error);
+        if (!window) ADD_FAILURE() << error;
+        else EXPECT_TRUE(window->Start()) << start;
+        return *window;
+    }
+    // Whether the active tree holds anything a player would see: a visible panel or picture, or
+    // a label with text.
+    bool SceneShowsSomething() {
+        bool any = false;
+        engine->ForEachObject([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (auto* i = o.GetComponent<Image>(); i && i->enabled && (i->color.a > 0 || !i->sprite.empty())) any = true;
+            if (auto* t = o.GetComponent<Text>(); t && t->enabled && !t->text.empty()) any = true;
+        });
+        return any;
+    }
+    static bool Empty(const std::vector<uint8_t>& rgba) {
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            if (rgba[i] || rgba[i + 1] || rgba[i + 2]) return false;
+        return true;
+    }
+
+    std::unique_ptr<Window> window;
+    std::ostringstream windowOut;
+};
+
+// A scene for each start the game has so far, with the console lines that bring it to the
+// moment worth a look. Add a row as a scene arrives.
+struct SceneShot {
+    const char* start;
+    const char* script;
+};
+const SceneShot kSceneShots[] = {
+    {"SplashScene", "wait 0.5"},
+    {"MainMenu", "wait 0.5"},
+    {"LoadingScene", "wait 1"},
+};
+
+class WindowScenes : public WindowFixture, public ::testing::WithParamInterface<SceneShot> {};
+
+TEST_P(WindowScenes, ScriptedSessionDrawsTheSceneWithoutErrors) {
+    const SceneShot& shot = GetParam();
+    Window& w = Open(shot.start);
+    ASSERT_TRUE(window);
+    const auto png = dataDir / "shot.png";
+    std::istringstream script(std::string(shot.script) + "\nscene\nscreenshot " + png.string() + "\n");
+    ASSERT_EQ(w.RunScript(script), 0) << windowOut.str();
+    EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
+    EXPECT_GE(w.stats().framesDrawn, 30u);
+    EXPECT_NE(windowOut.str().find('"' + SceneName() + '"'), std::string::npos) << windowOut.str();
+
+    std::ifstream file(png, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    int width = 0, height = 0;
+    const auto pixels = w.Pixels(width, height);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+    EXPECT_EQ(width, 1280);
+    // What the scene holds shows up, and a scene with nothing to show (one not built yet) draws
+    // a clean empty frame.
+    EXPECT_EQ(!Empty(pixels), SceneShowsSomething()) << SceneName() << " drew " << w.stats().objectsDrawn << " objects";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowScenes, ::testing::ValuesIn(kSceneShots),
+                         [](const auto& info) { return std::string(info.param.start); });
+
+TEST_F(WindowFixture, ScriptedSessionFollowsTheGameThroughTheLoadingScene) {
+    Window& w = Open("MainMenu");
+    ASSERT_TRUE(window);
+    // `try` lets a tour go on past a control that does not exist (yet).
+    std::istringstream script("goto SelectionScene\nwait 0.2\nscene\ntry press Nobody.Nothing 1\nwait 6\nscene\n");
+    ASSERT_EQ(w.RunScript(script), 0) << windowOut.str();
+    EXPECT_EQ(windowOut.str(), "\"LoadingScene\"\n\"SelectionScene\"\n");
+    EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
+    EXPECT_TRUE(LogHas("try press: no button a player can tap is bound to Nobody.Nothing"));
+    std::istringstream failing("scene\npress Nobody.Nothing\nscene\n");
+    EXPECT_EQ(w.RunScript(failing), 1);
+    EXPECT_NE(windowOut.str().find("error: no button"), std::string::npos);
+}
+
+// A component that records what its controls called.
+class Recorder final : public Component {
+    SB_COMPONENT(Recorder)
+public:
+    std::vector<std::string> taps;
+    float slid = -1;
+    void Tap(std::string name) { taps.push_back(std::move(name)); }
+    void Slide(float v) { slid = v; }
+    void Reflect(Reflector& r) override {
+        r.Operation("Tap", this, &Recorder::Tap);
+        r.Operation("Slide", this, &Recorder::Slide);
+    }
+};
+
+// Canvas layout (centre-relative, y up) of the input scene; taps are given in window canvas
+// coordinates (from the top left, y down): x + 640, 360 - y.
+void BuildInputScene(Scene& scene) {
+    GameObject* root = scene.CreateRoot("Canvas");
+    root->transform.size = {1280, 720};
+    auto* rec = root->AddComponent<Recorder>();
+    auto button = [&](const char* name, float x, float y, float w, float h, bool image = true) {
+        GameObject* o = root->CreateChild(name);
+        o->transform.localPosition = {x, y, 0};
+        o->transform.size = {w, h};
+        if (image) o->AddComponent<Image>()->color = {0.2f, 0.6f, 0.9f, 1};
+        auto* b = o->AddComponent<Button>();
+        b->AddListener(rec, "Tap", {std::string(name)});
+        return o;
+    };
+    auto panel = [&](GameObject* parent, const char* name, float x, float y, float w, float h) {
+        GameObject* o = parent->CreateChild(name);
+        o->transform.localPosition = {x, y, 0};
+        o->transform.size = {w, h};
+        o->AddComponent<Image>()->color = {0.9f, 0.9f, 0.9f, 1};
+        return o;
+    };
+    button("Under", -300, 0, 200, 100);
+    panel(root, "Cover", -300, 0, 100, 100);  // covers the middle of Under
+    button("Back", 100, 0, 200, 100);
+    button("Front", 100, 0, 200, 100);         // drawn later, on top of Back
+    button("Off", 400, 0, 150, 100)->GetComponent<Button>()->interactable = false;
+    GameObject* labelled = button("Labelled", 0, -200, 300, 100);
+    panel(labelled, "Icon", -100, 0, 60, 60);  // part of its button
+    GameObject* bare = button("Bare", -400, -200, 200, 100, false);
+    bare->CreateChild("Label")->AddComponent<Text>()->text = "tap me";
+    GameObject* s = root->CreateChild("Slider");
+    s->transform.localPosition = {0, 200, 0};
+    s->transform.size = {400, 40};
+    auto* slider = s->AddComponent<Slider>();
+    slider->maxValue = 10;
+    slider->AddListener(rec, "Slide");
+    GameObject* bar = root->CreateChild("Bar");
+    bar->transform.localPosition = {600, 0, 0};
+    bar->transform.size = {30, 400};
+    bar->AddComponent<Scrollbar>()->size = 0.25f;
+}
+
+class WindowInput : public WindowFixture {
+protected:
+    Window& OpenInput() {
+        MakeEngine();
+        engine->RegisterScene("InputScene", BuildInputScene);
+        Window& w = Open("InputScene");
+        w.Frames(1);  // taps go by what the last frame drew
+        return w;
+    }
+    Recorder& rec() { return *engine->FindObjectOfType<Recorder>(); }
+    void Tap(float x, float y) {
+        window->PointerDown(-1, x, y);
+        window->PointerUp(-1, x, y);
+        window->Frames(1);
+    }
+};
+
+TEST_F(WindowInput, TapReachesTheTopMostTappableButtonUnderThePoint) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    struct Case {
+        float x, y;
+        const char* expect;  // "" for no tap
+    } cases[] = {
+        {740, 360, "Front"},     // over Back too; Front is drawn on top
+        {340, 360, ""},          // the panel over Under's middle takes it
+        {430, 360, "Under"},     // Under's edge, beside the panel
+        {1040, 360, ""},         // not interactable
+        {560, 560, "Labelled"},  // on the button's own icon
+        {240, 560, "Bare"},      // a button without a picture, under its label
+        {640, 100, ""},          // nothing there but the slider's neighbourhood
+    };
+    for (const auto& c : cases) {
+        rec().taps.clear();
+        Tap(c.x, c.y);
+        const std::vector<std::string> expected = *c.expect ? std::vector<std::string>{c.expect} : std::vector<std::string>{};
+        EXPECT_EQ(rec().taps, expected) << "at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(WindowInput, ReleaseAwayFromTheButtonIsNoTapAndAPressShowsDarker) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    int w = 0, h = 0;
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 4 + 2]; };
+    const uint8_t normal = at(window->Pixels(w, h), 740, 330);
+    window->PointerDown(-1, 740, 360);
+    const uint8_t held = at(window->Pixels(w, h), 740, 330);
+    EXPECT_LT(held, normal);
+    window->PointerMove(-1, 900, 600);
+    window->PointerUp(-1, 900, 600);
+    window->Frames(1);
+    EXPECT_TRUE(rec().taps.empty());
+}
+
+TEST_F(WindowInput, SecondFingerCountsOnlyWithMultiTouch) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    for (bool multi : {false, true}) {
+        engine->device.multiTouchEnabled = multi;
+        rec().taps.clear();
+        window->PointerDown(1, 740, 360);
+        window->PointerDown(2, 430, 360);
+        window->PointerUp(2, 430, 360);
+        window->PointerUp(1, 740, 360);
+        window->Frames(1);
+        const std::vector<std::string> expected =
+            multi ? std::vector<std::string>{"Under", "Front"} : std::vector<std::string>{"Front"};
+        EXPECT_EQ(rec().taps, expected) << "multi-touch " << multi;
+    }
+}
+
+TEST_F(WindowInput, DraggingASliderSetsItsValueAlongItsLength) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    // The slider spans x 440..840 at y 160.
+    window->PointerDown(-1, 540, 160);
+    EXPECT_FLOAT_EQ(rec().slid, 2.5f);
+    window->PointerMove(-1, 800, 170);
+    EXPECT_FLOAT_EQ(rec().slid, 9.f);
+    window->PointerMove(-1, 2000, 170);
+    EXPECT_FLOAT_EQ(rec().slid, 10.f);
+    window->PointerUp(-1, 2000, 170);
+    window->PointerMove(-1, 440, 160);
+    EXPECT_FLOAT_EQ(rec().slid, 10.f);  // released: no longer dragged
+}
+
+TEST_F(WindowInput, ScrollBarHandleFollowsTheFingerAndTheTrackJumps) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    // The bar spans y 160..560 at x 1240; its handle is a quarter of it, 300 units of travel.
+    auto* bar = engine->FindObjectOfType<Scrollbar>();
+    bar->SetValue(1);
+    window->Frames(1);
+    window->PointerDown(-1, 1240, 190);  // on the handle, 20 above its centre
+    EXPECT_FLOAT_EQ(bar->value(), 1.f);
+    window->PointerMove(-1, 1240, 340);
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-4);
+    window->PointerUp(-1, 1240, 340);
+    window->Frames(1);
+    window->PointerDown(-1, 1240, 555);  // on the track below the handle
+    EXPECT_FLOAT_EQ(bar->value(), 0.f);
+    window->PointerUp(-1, 1240, 555);
+}
+
+TEST_F(WindowFixture, EveryClipIsMadeAsLongAsContentSaysAndFollowsItsSource) {
+    MakeEngine();
+    std::string error;
+    auto sound = WindowSound::Open(engine->library, dataDir / "cache", error);
+    ASSERT_TRUE(sound) << error;
+    const Json* clips = engine->library.ContentFile("clips.json");
+    ASSERT_TRUE(clips && clips->is_object());
+    EXPECT_EQ(sound->ClipCount(), clips->size());
+    for (auto it = clips->begin(); it != clips->end(); ++it)
+        EXPECT_NEAR(sound->ClipSeconds(it.key()), engine->library.Clip(it.key())->length, 1.0 / 44100) << it.key();
+    if (std::system("command -v espeak-ng >/dev/null 2>&1") == 0) {
+        EXPECT_TRUE(sound->Spoken("HostSold"));
+        EXPECT_TRUE(sound->Spoken("FemaleBid0"));
+    }
+    EXPECT_FALSE(sound->Spoken("Coins"));
+    EXPECT_FALSE(sound->Spoken("HintTyping"));
+
+    auto* source = engine->CreateObject("Source")->AddComponent<AudioSource>();
+    source->clip = engine->library.Clip("Music");
+    source->loop = true;
+    source->Play();
+    sound->Sync(*engine);
+    EXPECT_EQ(sound->ChannelsPlaying(), 1);
+    source->PlayOneShot(engine->library.Clip("Coins"));
+    sound->Sync(*engine);
+    EXPECT_EQ(sound->ChannelsPlaying(), 2);
+    source->Stop();
+    sound->Sync(*engine);
+    EXPECT_EQ(sound->ChannelsPlaying(), 0);
+    source->Play();
+    sound->Sync(*engine);
+    source->gameObject()->SetActive(false);
+    sound->Sync(*engine);
+    EXPECT_EQ(sound->ChannelsPlaying(), 0);
+}
+
+}  // namespace
+}  // namespace sb::test
+#endif
