@@ -332,7 +332,9 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
         height += l.height;
     }
     if (look.height > 0 && static_cast<float>(height) > look.height * scale * 1.05f) fits = false;
-    if (height <= 0) return nullptr;
+    // A label larger than any screen is not rendered (content error, not a reason to exhaust
+    // memory).
+    if (height <= 0 || height > 8192 || width > 8192) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
