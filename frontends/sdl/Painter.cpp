@@ -55,6 +55,7 @@ Painter::Painter(SDL_Renderer* renderer) : sdl(renderer) {
 Painter::~Painter() {
     labels.clear();
     shapes.clear();
+    if (emojiFont) TTF_CloseFont(emojiFont);
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
 }
@@ -193,12 +194,49 @@ struct Piece {
     TTF_Font* font;
     SDL_Color color;
     int x = 0, w = 0;
+    bool emoji = false;  // a run of emoji the label font lacks
+    SurfacePtr image;    // its picture, already at the line's height
 };
 struct Line {
     std::vector<Piece> pieces;
     int width = 0, height = 0, ascent = 0;
 };
+
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    uint32_t cp = n == 1 ? c : c & (0x7fu >> n);
+    for (size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3fu);
+    i += n;
+    return cp;
+}
+
+// Joiners, variation selectors and skin tones belong to the emoji before them.
+bool JoinsEmoji(uint32_t cp) { return cp == 0x200d || cp == 0xfe0f || (cp >= 0x1f3fb && cp <= 0x1f3ff); }
 }  // namespace
+
+SurfacePtr ScaleSmooth(SDL_Surface* from, int w, int h) {
+    if (!from || w <= 0 || h <= 0) return nullptr;
+    SurfacePtr source(SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0));
+    // Halved while more than twice the size, then filtered down: smooth at any size.
+    while (source && source->w >= 2 * w && source->h >= 2 * h) {
+        SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!half || SDL_SoftStretchLinear(source.get(), nullptr, half.get(), nullptr) != 0) break;
+        source = std::move(half);
+    }
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out || !source || SDL_SoftStretchLinear(source.get(), nullptr, out.get(), nullptr) != 0) return nullptr;
+    return out;
+}
+
+TTF_Font* Painter::EmojiFont() {
+    if (!emojiTried) {
+        emojiTried = true;
+        if (std::filesystem::exists(kEmojiFontFile)) emojiFont = TTF_OpenFont(kEmojiFontFile, kEmojiFontPixels);
+    }
+    return emojiFont;
+}
 
 // Lays the label out at `scale` pixels per canvas unit, its type set `shrink` times its size,
 // and renders it; `fits` tells whether it stayed inside the label's rect.
@@ -215,6 +253,7 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
         }
         lines.emplace_back();
     };
+    TTF_Font* emoji = EmojiFont();
     for (const auto& span : spans) {
         TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale * shrink)), span.style.bold, span.style.italic);
         if (!font) continue;
@@ -222,27 +261,58 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
             startLine(font);
             continue;
         }
-        // Words and the spaces after them, so that a line breaks only between words.
+        // Words and the spaces after them, so that a line breaks only between words; a word
+        // is made of runs of text and of emoji the label font lacks.
         size_t at = 0;
         while (at < span.text.size()) {
             size_t end = span.text.find(' ', at);
             end = end == std::string::npos ? span.text.size() : end + 1;
-            std::string word = span.text.substr(at, end - at);
+            const std::string word = span.text.substr(at, end - at);
             at = end;
-            int w = 0, h = 0;
-            std::string measured = word;
-            while (!measured.empty() && measured.back() == ' ') measured.pop_back();
-            TTF_SizeUTF8(font, measured.c_str(), &w, &h);
-            int full = 0;
-            TTF_SizeUTF8(font, word.c_str(), &full, &h);
+            std::vector<Piece> runs;
+            bool inEmoji = false;
+            for (size_t i = 0; i < word.size();) {
+                const size_t from = i;
+                const uint32_t cp = NextCodepoint(word, i);
+                const bool isEmoji = (inEmoji && JoinsEmoji(cp)) ||
+                                     (emoji && cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp) && TTF_GlyphIsProvided32(emoji, cp));
+                if (runs.empty() || isEmoji != inEmoji) runs.push_back({std::string(), font, ToSdl(span.style.color), 0, 0, isEmoji, nullptr});
+                inEmoji = isEmoji;
+                runs.back().text.append(word, from, i - from);
+            }
+            int full = 0, w = 0;
+            for (auto& r : runs) {
+                if (r.emoji) {
+                    SurfacePtr glyph(TTF_RenderUTF8_Blended(emoji, r.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                    const int height = TTF_FontHeight(font);
+                    if (glyph && glyph->h > 0) r.image = ScaleSmooth(glyph.get(), std::max(1, glyph->w * height / glyph->h), height);
+                    r.w = r.image ? r.image->w : 0;
+                    r.x = full;
+                    full += r.w;
+                    w = full;
+                } else {
+                    std::string trimmed = r.text;
+                    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                    int tw = 0, all = 0, h = 0;
+                    TTF_SizeUTF8(font, trimmed.c_str(), &tw, &h);
+                    TTF_SizeUTF8(font, r.text.c_str(), &all, &h);
+                    r.w = tw;
+                    r.x = full;
+                    if (!trimmed.empty()) w = full + tw;
+                    full += all;
+                }
+            }
             Line* line = &lines.back();
             if (!line->pieces.empty() && line->width + w > maxWidth) {
                 startLine(font);
                 line = &lines.back();
             }
             if (w > maxWidth) fits = false;
-            if (line->pieces.empty() && measured.empty()) continue;  // no leading spaces
-            line->pieces.push_back({word, font, ToSdl(span.style.color), line->width, w});
+            if (line->pieces.empty() && w == 0) continue;  // no leading spaces
+            for (auto& r : runs) {
+                r.x += line->width;
+                line->pieces.push_back(std::move(r));
+            }
             line->width += full;
             line->height = std::max(line->height, TTF_FontLineSkip(font));
             line->ascent = std::max(line->ascent, TTF_FontAscent(font));
@@ -251,7 +321,7 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     int width = 1, height = 0;
     for (auto& l : lines) {
         // The width without the trailing space of the last word.
-        if (!l.pieces.empty()) l.width = l.pieces.back().x + l.pieces.back().w;
+        if (!l.pieces.empty()) l.width = std::max(l.pieces.back().x + l.pieces.back().w, 1);
         if (l.height == 0) {
             if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale * shrink)), look.style.bold, false)) {
                 l.height = TTF_FontLineSkip(f);
@@ -262,7 +332,9 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
         height += l.height;
     }
     if (look.height > 0 && static_cast<float>(height) > look.height * scale * 1.05f) fits = false;
-    if (height <= 0) return nullptr;
+    // A label larger than any screen is not rendered (content error, not a reason to exhaust
+    // memory).
+    if (height <= 0 || height > 8192 || width > 8192) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
@@ -270,12 +342,12 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     for (const auto& l : lines) {
         const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
         for (const auto& p : l.pieces) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color);
+            SurfacePtr rendered(p.emoji ? nullptr : TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color));
+            SDL_Surface* s = p.emoji ? p.image.get() : rendered.get();
             if (!s) continue;
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
             SDL_Rect dst{offset + p.x, y + l.ascent - TTF_FontAscent(p.font), s->w, s->h};
             SDL_BlitSurface(s, nullptr, out, &dst);
-            SDL_FreeSurface(s);
         }
         y += l.height;
     }

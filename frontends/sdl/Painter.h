@@ -35,6 +35,13 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// The colour emoji font: a bitmap font of one size, its glyphs scaled to fit.
+inline constexpr const char* kEmojiFontFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+inline constexpr int kEmojiFontPixels = 109;
+
+// A copy of a picture at another size, filtered smoothly (null when it cannot be made).
+SurfacePtr ScaleSmooth(SDL_Surface* from, int w, int h);
+
 // A texture and its size in canvas units.
 struct Picture {
     SDL_Texture* texture = nullptr;
@@ -81,6 +88,8 @@ public:
 
 private:
     TTF_Font* Font(int pixels, bool bold, bool italic);
+    // Emoji in labels that the label font lacks are drawn from the colour emoji font.
+    TTF_Font* EmojiFont();
     // A rounded rect (a circle when square with half its side as radius) of a size in pixels
     // and an opaque colour, its edge smoothed; made once per size and colour.
     SDL_Texture* Shape(int w, int h, int radius, SDL_Color color);
@@ -97,6 +106,8 @@ private:
     float outputScale = 1;
     uint64_t frame = 0;
     std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
+    TTF_Font* emojiFont = nullptr;
+    bool emojiTried = false;
     std::unordered_map<std::string, CachedLabel> labels;
     std::map<std::tuple<int, int, int, Uint32>, TexturePtr> shapes;
 };

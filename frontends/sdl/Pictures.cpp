@@ -10,9 +10,6 @@
 
 namespace sb {
 namespace {
-constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-// The colour emoji font is a bitmap font of one size; its glyphs are scaled to fit.
-constexpr int kEmojiPixels = 109;
 constexpr std::string_view kItems = "Level1/";
 
 Color Parse(const Json& v, Color fallback) {
@@ -33,8 +30,8 @@ Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 }  // namespace
 
 Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
-    if (std::filesystem::exists(kEmojiFont)) emojiFont = TTF_OpenFont(kEmojiFont, kEmojiPixels);
-    if (!emojiFont) Log::Warning("No colour emoji font at " + std::string(kEmojiFont) + "; pictures draw as boxes");
+    if (std::filesystem::exists(kEmojiFontFile)) emojiFont = TTF_OpenFont(kEmojiFontFile, kEmojiFontPixels);
+    if (!emojiFont) Log::Warning("No colour emoji font at " + std::string(kEmojiFontFile) + "; pictures draw as boxes");
 }
 
 Pictures::~Pictures() {
@@ -97,18 +94,8 @@ Picture Pictures::Emoji(const std::string& emoji, float size) {
     auto cached = emojis.find(key);
     if (cached == emojis.end()) {
         TexturePtr texture;
-        if (SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-            // Halved while more than twice the size, then filtered down: smooth at any size.
-            SurfacePtr source(SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0));
-            while (source && source->w >= 2 * w && source->h >= 2 * h) {
-                SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
-                if (!half || SDL_SoftStretchLinear(source.get(), nullptr, half.get(), nullptr) != 0) break;
-                source = std::move(half);
-            }
-            SDL_Rect dst{0, 0, w, h};
-            if (source) SDL_SoftStretchLinear(source.get(), nullptr, scaled, &dst);
-            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), scaled));
-            SDL_FreeSurface(scaled);
+        if (SurfacePtr scaled = ScaleSmooth(glyph, w, h)) {
+            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), scaled.get()));
             if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         }
         cached = emojis.emplace(key, std::move(texture)).first;

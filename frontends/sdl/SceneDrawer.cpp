@@ -88,18 +88,17 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
         const Quad q{cx, cy, w, h, mine.angle, image->filled ? image->fillAmount : 1.f, Look(image->color, mine)};
         if (image->sprite.empty()) painter.DrawQuad(q);
         else pictures.Draw(image->sprite, q);
-        drew = true;
-        // A visible panel takes the taps on it: for its button, or for nothing.
-        if (image->color.a > 0.01f || !image->sprite.empty()) {
-            HitTarget hit = rect;
-            if (mine.button) {
-                hit.kind = HitTarget::Kind::Button;
-                hit.button = mine.button;
-            }
-            targets.push_back(hit);
+        drew = image->color.a > 0 || !image->sprite.empty();
+        // A picture or panel takes the taps on it, even a transparent one (an invisible hit
+        // area, or a sheet that shields what is under a pop-up): for its button, or for nothing.
+        HitTarget hit = rect;
+        if (mine.button) {
+            hit.kind = HitTarget::Kind::Button;
+            hit.button = mine.button;
         }
+        targets.push_back(hit);
     }
-    if (button && o.GetComponent<Image>() == nullptr) {
+    if (button && (!o.GetComponent<Image>() || !o.GetComponent<Image>()->enabled)) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Button;
         hit.button = button;

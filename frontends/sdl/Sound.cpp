@@ -84,11 +84,11 @@ Samples Music(float length) {
     const int bars = std::max(1, static_cast<int>(length / (4 * beat)));
     for (int bar = 0; bar < bars; ++bar) {
         const float root = roots[bar % 4], t0 = static_cast<float>(bar) * 4 * beat;
-        for (int b = 0; b < 4; ++b) Tone(out, t0 + static_cast<float>(b) * beat, beat * 0.95f, root / 2, root / 2, 0.16f, 3.f, 2);
-        for (float k : {1.f, thirds[bar % 4], 1.4983f}) Tone(out, t0, 4 * beat, root * k, root * k, 0.035f, 0.4f);
+        for (int b = 0; b < 4; ++b) Tone(out, t0 + static_cast<float>(b) * beat, beat * 0.95f, root / 2, root / 2, 0.32f, 3.f, 2);
+        for (float k : {1.f, thirds[bar % 4], 1.4983f}) Tone(out, t0, 4 * beat, root * k, root * k, 0.07f, 0.4f);
         const float arp[8] = {1, thirds[bar % 4], 1.4983f, 2, 1.4983f, thirds[bar % 4], 2, 2 * thirds[bar % 4]};
-        for (int e = 0; e < 8; ++e) Tone(out, t0 + static_cast<float>(e) * beat / 2, beat / 2, root * 2 * arp[e], root * 2 * arp[e], 0.05f, 9.f, 1);
-        for (int e = 0; e < 8; ++e) NoiseBurst(out, t0 + static_cast<float>(e) * beat / 2 + beat / 4, 0.05f, 0.05f, 60.f, 0.9f, noise);
+        for (int e = 0; e < 8; ++e) Tone(out, t0 + static_cast<float>(e) * beat / 2, beat / 2, root * 2 * arp[e], root * 2 * arp[e], 0.1f, 9.f, 1);
+        for (int e = 0; e < 8; ++e) NoiseBurst(out, t0 + static_cast<float>(e) * beat / 2 + beat / 4, 0.05f, 0.08f, 60.f, 0.9f, noise);
     }
     out.resize(Frames(length));
     return out;

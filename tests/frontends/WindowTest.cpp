@@ -167,6 +167,7 @@ void BuildInputScene(Scene& scene) {
     panel(labelled, "Icon", -100, 0, 60, 60);  // part of its button
     GameObject* bare = button("Bare", -400, -200, 200, 100, false);
     bare->CreateChild("Label")->AddComponent<Text>()->text = "tap me";
+    button("Invisible", 400, -200, 150, 100)->GetComponent<Image>()->color.a = 0;
     GameObject* s = root->CreateChild("Slider");
     s->transform.localPosition = {0, 200, 0};
     s->transform.size = {400, 40};
@@ -209,6 +210,7 @@ TEST_F(WindowInput, TapReachesTheTopMostTappableButtonUnderThePoint) {
         {1040, 360, ""},         // not interactable
         {560, 560, "Labelled"},  // on the button's own icon
         {240, 560, "Bare"},      // a button without a picture, under its label
+        {1040, 560, "Invisible"},  // a transparent hit area
         {640, 100, ""},          // nothing there but the slider's neighbourhood
     };
     for (const auto& c : cases) {
