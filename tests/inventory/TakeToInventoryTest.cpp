@@ -196,6 +196,20 @@ TEST_F(TakeToInventory, EveryAuctionSceneBuildsThePanelFromItsContent) {
     }
 }
 
+// Without a network the offer says so and the panel stays in the choosing state.
+TEST_F(TakeToInventory, BetterPayoutWithoutANetworkLeavesThePlainOneOpen) {
+    OpenPanel();
+    Run("net none\npress TakeItemsToInventary.TakeInventoryBtn\npress RewardedVideoScript.VideoAdForProfit");
+    EXPECT_TRUE(Active("RewardedVideoScript.NoInternetPopUp"));
+    Run("press RewardedVideoScript.OKButtonPressedForNoInternet");
+    EXPECT_FALSE(Active("RewardedVideoScript.NoInternetPopUp"));
+    EXPECT_TRUE(Active("TakeItemsToInventary.BestProfitBtnObj"));
+    EXPECT_FALSE(Take().payoutChosen);
+    Run("press TakeItemsToInventary.BadProfitBtn\nwait 2.05");
+    EXPECT_EQ(Pref(keys::TotalAmount), 1000 + 34);
+    EXPECT_FALSE(LogHas("no video button"));
+}
+
 struct UnlockCase {
     int32_t level;
     std::string key;
