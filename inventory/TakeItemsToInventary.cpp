@@ -58,8 +58,10 @@ std::string TakeItemsToInventary::PictureName(const std::string& path) {
 void TakeItemsToInventary::Start() {
     Engine& engine = Engine::Get();
     cardManager = engine.FindObjectOfType<CardManager>(true);
-    if (cardManager) cardManager->LoadCardsData();
-    else Log::Error("TakeItemsToInventary: the scene has no CardManager; kept items cannot be stored");
+    if (cardManager)
+        cardManager->LoadCardsData();
+    else
+        Log::Error("TakeItemsToInventary: the scene has no CardManager; kept items cannot be stored");
     gameController = engine.FindObjectOfType<GameController>(true);
     SetActive(ProfitPanal, false);
     ShowCounter();

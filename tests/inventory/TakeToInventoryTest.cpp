@@ -23,11 +23,11 @@ struct PayoutCase {
 
 TEST(TakeItemsPayout, BasePlusTheTruncatedSinglePrecisionProfitSaturating) {
     const PayoutCase cases[] = {
-        {7, 20, 8},                        // 7 + 1.4
-        {7, 40, 9},                        // 7 + 2.8
+        {7, 20, 8},  // 7 + 1.4
+        {7, 40, 9},  // 7 + 2.8
         {1250, 20, 1500},
-        {0, 40, 0},                        // every item kept
-        {-7, 20, -8},                      // toward zero: -1.4 is -1
+        {0, 40, 0},    // every item kept
+        {-7, 20, -8},  // toward zero: -1.4 is -1
         {410, 20, 492},
         {INT32_MAX, 40, INT32_MAX},
         {INT32_MIN, 20, INT32_MIN},
@@ -293,10 +293,9 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TakeToInventoryEnding,
-    ::testing::Values(EndingCase{{2, 0}, 410 + 82, {{"36", 75}, {"11", 35}}, scenes::Inventory},
-                      EndingCase{{}, 520 + 104, {}, scenes::SelectionScene}));
+INSTANTIATE_TEST_SUITE_P(Cases, TakeToInventoryEnding,
+                         ::testing::Values(EndingCase{{2, 0}, 410 + 82, {{"36", 75}, {"11", 35}}, scenes::Inventory},
+                                           EndingCase{{}, 520 + 104, {}, scenes::SelectionScene}));
 
 }  // namespace
 }  // namespace sb::test
