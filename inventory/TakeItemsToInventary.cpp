@@ -37,6 +37,13 @@ void SetEnabled(Button* b, bool on) {
 void PlayParticles(const std::vector<ParticleEffect*>& effects, size_t i) {
     if (i < effects.size() && effects[i]) effects[i]->Play();
 }
+// Every scene change of the panel. It leaves the game running: a settings panel still open over
+// the panel (time scale 0) would otherwise hold the loading scene's bar still for good.
+void LeaveFor(const char* target) {
+    Engine::Get().timeScale = 1;
+    GameManager::Instance().ForUI = false;
+    LoadingScene::GoTo(target);
+}
 int32_t TruncateToInt32(float v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.f) return std::numeric_limits<int32_t>::max();
@@ -226,7 +233,7 @@ Routine TakeItemsToInventary::InventoryPanalCarMove() {
     PlayEffect(&SoundManager::CarMoveSound);
     PlayClip(Car, "CarMoveAnim");
     co_await WaitForSecondsRealtime{kCarStepSeconds};
-    LoadingScene::GoTo(SelectItemCounter != 0 ? scenes::Inventory : scenes::SelectionScene);
+    LeaveFor(SelectItemCounter != 0 ? scenes::Inventory : scenes::SelectionScene);
 }
 
 void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
@@ -240,12 +247,12 @@ void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
 
 void TakeItemsToInventary::InventroyBtnPress() {
     ButtonSound();
-    LoadingScene::GoTo(scenes::Inventory);
+    LeaveFor(scenes::Inventory);
 }
 
 void TakeItemsToInventary::PawnshopBtnPress() {
     ButtonSound();
-    LoadingScene::GoTo(scenes::PawnShop);
+    LeaveFor(scenes::PawnShop);
 }
 
 void TakeItemsToInventary::Reflect(Reflector& r) {

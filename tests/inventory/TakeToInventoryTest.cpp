@@ -278,8 +278,10 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
         EXPECT_EQ(saved[i].amount, c.kept[i].amount);
     }
     EXPECT_EQ(std::filesystem::exists(dataDir / "cardsData.json"), !c.kept.empty());
-    Run("press SettingPopup.settingPanelClose\nwait 2.1");
+    // Still paused when the car leaves: the game goes on all the same.
+    Run("wait 2.1");
     EXPECT_EQ(Json::parse(Run("scene")), scenes::LoadingScene);
+    EXPECT_EQ(Json::parse(Run("timescale")), 1);
     Run("wait 6.2");
     ASSERT_EQ(Json::parse(Run("scene")), c.scene);
     if (std::string(c.scene) == scenes::Inventory) {
