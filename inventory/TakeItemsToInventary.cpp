@@ -13,6 +13,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "menus/LoadingScene.h"
+#include "menus/SettingPopup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Preferences.h"
@@ -164,6 +165,10 @@ bool TakeItemsToInventary::ChoosePayout(const char* which) {
         return false;
     }
     payoutChosen = true;
+    // From here the car leaves by itself; leaving through the settings meanwhile would lose the
+    // lot (paid for, neither sold nor kept), so their button stops working.
+    if (auto* settings = Engine::Get().FindObjectOfType<SettingPopup>(true))
+        if (settings->SettingOpenButton) settings->SettingOpenButton->enabled = false;
     // The ticks may have changed while the panel was closed (a video watched meanwhile): the
     // payout always matches the items actually left behind.
     ComputePayouts();

@@ -217,6 +217,10 @@ struct UnlockCase {
     int32_t wallet, walletAfter;
 };
 
+std::ostream& operator<<(std::ostream& out, const UnlockCase& c) {
+    return out << "auction " << c.level << " " << c.key;
+}
+
 class TakeToInventoryUnlock : public TakeToInventory, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(TakeToInventoryUnlock, WritesTheNextLockOnlyWhileItIsZero) {
@@ -245,6 +249,10 @@ struct EndingCase {
     const char* scene;
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingCase& c) {
+    return out << c.ticks.size() << " ticked, to " << c.scene;
+}
+
 class TakeToInventoryEnding : public TakeToInventory, public ::testing::WithParamInterface<EndingCase> {};
 
 // Auction 1's lot: Basketball 35, Venetian Masks 210, Fishing Rod 75, Satellite Dish 200.
@@ -254,9 +262,10 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
     const int32_t wallet = Pref(keys::TotalAmount);
     for (int i : c.ticks) ASSERT_TRUE(Tick(i));
     Run("press TakeItemsToInventary.TakeInventoryBtn\npress TakeItemsToInventary.BadProfitBtn");
-    // Paused by the settings panel, the payout still lands after two seconds of real time.
-    Run("press SettingPopup.settingPanelOpen");
-    ASSERT_EQ(Json::parse(Run("timescale")), 0);
+    // The settings cannot take the player away from a lot that is being paid for.
+    EXPECT_FALSE(Press("SettingPopup.settingPanelOpen"));
+    // Paused, the payout still lands after two seconds of real time.
+    engine->timeScale = 0;
     Run("wait 1.95");
     EXPECT_EQ(Pref(keys::TotalAmount), wallet);
     Run("wait 0.1");
