@@ -244,6 +244,9 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
     std::vector<RewardOfferButton> offers;
     GameObject* bestProfit = take && take->BestProfitBtnObj ? take->BestProfitBtnObj->gameObject() : nullptr;
     if (bestProfit) offers.push_back({bestProfit->Path(), "VideoAdForProfit"});
+    // The out-of-funds hint offers a video for the missing money.
+    if (gc->Hint4Character && gc->Hint4Character->Find("WatchAd"))
+        offers.push_back({gc->Hint4Character->Path() + "/WatchAd", "VideoAdForReward"});
     RewardedVideoScript* rewards = AddRewardOffers(kit, offers);
     if (rewards && bestProfit) rewards->videoAdButton.push_back(bestProfit);
     settingsOnTop();

@@ -1,0 +1,55 @@
+// The out-of-funds offer on a real auction scene: a refused bid, the offer in the out-of-funds
+// hint, a watched video, and 1.5 s after the reward the money, the bid button and the same
+// call-out again.
+#include "ads/AdsFixture.h"
+#include "core/PrefKeys.h"
+
+namespace sb::test {
+namespace {
+
+class OutOfFundsTest : public AdsFixture {
+protected:
+    void RefusedFirstBid(const Json& sandbox) {
+        SandboxFile(sandbox);
+        MakeEngine(7);
+        SetPref(keys::GameFirstTimePlay, 1);
+        SetPref(keys::TutorialIndication, 1);
+        SetPref(keys::TotalAmount, 40);  // below the first amount of the ladder
+        Start("GamePlay1", 7);
+        Wait(8.6);  // the count-down and the opening: the bid button invites
+        ASSERT_TRUE(Press("GameController.BidBtnPress"));
+        Wait(0.5);
+        ASSERT_EQ(Pref(keys::TotalAmount), 40);
+        askedBefore = Get("GameController.BidAmountIncrease").get<int>();
+        ASSERT_TRUE(Press("RewardedVideoScript.VideoAdForReward"));
+        ASSERT_TRUE(Press("RewardedVideoScript.YesPlayAd"));
+    }
+    int askedBefore = -1;
+};
+
+TEST_F(OutOfFundsTest, AWatchedVideoPaysAHundredAndTheSameAmountIsCalledAgain) {
+    RefusedFirstBid(Json{{"end", "completed"}});
+    Wait(3.2);  // the reward is earned while the video plays
+    EXPECT_EQ(Pref(keys::TotalAmount), 40);
+    Wait(1.5);
+    EXPECT_EQ(Pref(keys::TotalAmount), 140);
+    EXPECT_EQ(Get("GameController.TotalAmountValue.text"), "$140");
+    Wait(2.5);
+    EXPECT_TRUE(Get("GameController.bidButton")["active"].get<bool>());
+    EXPECT_EQ(Get("GameController.BidAmountIncrease"), askedBefore);
+    // The call-out asks for the amount that was refused, and the player can now pay it.
+    const std::string callout = Get("GameController.SideBidingBigPopupText.text").get<std::string>();
+    const int amount = Get("GameController.BidingAmount[" + std::to_string(askedBefore) + "]").get<int>();
+    EXPECT_NE(callout.find("$" + std::to_string(amount)), std::string::npos) << callout;
+    EXPECT_FALSE(LogHas("error"));
+}
+
+TEST_F(OutOfFundsTest, NoVideoToShowBringsTheNotAvailablePopupAndPaysNothing) {
+    RefusedFirstBid(Json{{"fillRewarded", false}, {"fillRewardedInterstitial", false}, {"fillFallback", false}});
+    Wait(6);
+    EXPECT_EQ(Pref(keys::TotalAmount), 40);
+    EXPECT_TRUE(Get("RewardedVideoScript.RewardedVideoNotAvailablePopUp")["active"].get<bool>());
+}
+
+}  // namespace
+}  // namespace sb::test
