@@ -1,6 +1,7 @@
 // The first-auction tutorial (hints 1 to 3 and the pointer) and hint 4, the refused bid.
 #include "auction/GameController.h"
 #include "auction/StageUnits.h"
+#include "core/HintTyping.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 
@@ -9,57 +10,34 @@ namespace sb {
 using namespace auction;
 
 namespace {
-// The length of the UTF-8 sequence that starts with byte `lead` (1 for a stray byte).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
+// The auction's hints type one character every 0.05 s.
+constexpr float kSecondsPerCharacter = 0.05f;
 // Where the pointer rests on the lot and on the take-to-inventory button, in stage units.
 constexpr Vec3 kPointerOnItems{0.77f, -1.21f, 0};
 constexpr Vec3 kPointerOnInventory{-2.76f, 0.32f, 0};
 }  // namespace
 
-Routine GameController::TypeHint(float initialDelay, GameObject* popup, Text* label, std::string text,
+Routine GameController::TypeHint(float initialDelay, GameObject* popup, Text* label, const std::string* text,
                                  const AudioClip* voice, const char* fixedText, GameObject* ok) {
-    co_await WaitForSeconds{initialDelay};
-    // A hint shown again (hint 4 after every refused bid) types from an empty label, and its OK
-    // button waits for the end of the typing as it did the first time.
-    SetActive(ok, false);
-    SetActive(popup, true);
-    SetText(label, "");
-    if (auto* s = SoundManager::instance) {
-        s->PlayLoop(s->HintTextSound);
-        s->PlayTextVoicesEffect(voice);
-    }
-    for (size_t at = 0; at < text.size();) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
-        if (label) label->text.append(text, at, n);
-        at += n;
-        co_await WaitForSeconds{0.05f};
-    }
-    if (fixedText) SetText(label, fixedText);
-    if (auto* s = SoundManager::instance) s->StopLoop();
-    SetActive(ok, true);
+    return hint::Type({popup, label, ok, voice}, text, kSecondsPerCharacter,
+                      fixedText ? std::optional<std::string>(fixedText) : std::nullopt, initialDelay);
 }
 
 Routine GameController::ShowHintPopup() {
     auto* s = SoundManager::instance;
-    return TypeHint(3.5f, HintCharacter, hintText, CharacterText, s ? s->Text1Voice : nullptr, nullptr, OkBtn);
+    return TypeHint(3.5f, HintCharacter, hintText, &CharacterText, s ? s->Text1Voice : nullptr, nullptr, OkBtn);
 }
 Routine GameController::ShowHint2Popup() {
     auto* s = SoundManager::instance;
-    return TypeHint(0.f, Hint2Character, hint2Text, Character2Text, s ? s->Text2Voice : nullptr, nullptr, Ok2Btn);
+    return TypeHint(0.f, Hint2Character, hint2Text, &Character2Text, s ? s->Text2Voice : nullptr, nullptr, Ok2Btn);
 }
 Routine GameController::ShowHint3Popup() {
     auto* s = SoundManager::instance;
-    return TypeHint(0.f, Hint3Character, hint3Text, Character3Text, s ? s->Text3Voice : nullptr, kHint3Text, Ok3Btn);
+    return TypeHint(0.f, Hint3Character, hint3Text, &Character3Text, s ? s->Text3Voice : nullptr, kHint3Text, Ok3Btn);
 }
 Routine GameController::ShowHint4Popup() {
     auto* s = SoundManager::instance;
-    return TypeHint(0.1f, Hint4Character, hint4Text, Character4Text, s ? s->Text4Voice : nullptr, kHint4Text, Ok4Btn);
+    return TypeHint(0.1f, Hint4Character, hint4Text, &Character4Text, s ? s->Text4Voice : nullptr, kHint4Text, Ok4Btn);
 }
 
 void GameController::OkBtnPress() {

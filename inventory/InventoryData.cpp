@@ -6,7 +6,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "inventory/CardObject.h"
-#include "inventory/HintTyping.h"
+#include "core/HintTyping.h"
 #include "menus/LoadingScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -38,7 +38,7 @@ void InventoryData::Start() {
 
 Routine InventoryData::ShowHintPopup() {
     const AudioClip* voice = SoundManager::instance ? SoundManager::instance->Text1Voice : nullptr;
-    return hint::Type({HintCharacter, hintText, OkBtn, voice}, CharacterText, kSecondsPerCharacter, CompleteHintText);
+    return hint::Type({HintCharacter, hintText, OkBtn, voice}, &CharacterText, kSecondsPerCharacter, CompleteHintText);
 }
 
 void InventoryData::OkBtnPress() {

@@ -4,6 +4,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "analytics/GameAnalytics.h"
+#include "core/HintTyping.h"
 #include "core/Money.h"
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
@@ -17,21 +18,6 @@
 namespace sb {
 
 bool MainMenu::ExitIsOk = false;
-
-namespace {
-// Splits UTF-8 text into whole characters, so that a label never shows half of one.
-std::vector<std::string> Characters(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        if (i + n > text.size()) n = text.size() - i;
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-}  // namespace
 
 void MainMenu::Start() {
     Engine& engine = Engine::Get();
@@ -52,36 +38,17 @@ void MainMenu::Start() {
 }
 
 Routine MainMenu::ShowHintPopup() {
-    co_await WaitForSeconds{0.f};
-    if (HintCharacter) HintCharacter->SetActive(true);
-    if (OkBtn) OkBtn->SetActive(false);
-    if (hintText) hintText->text.clear();
-    if (auto* sound = SoundManager::instance) {
-        sound->PlayLoop(sound->HintTextSound);
-        sound->PlayTextVoicesEffect(sound->Text1Voice);
-    }
-
-    // Character k is due k * 0.04 s after the first one, measured from one start time, so the
-    // pace holds at any frame length; a long frame shows every character that came due.
-    const std::vector<std::string> characters = Characters(CharacterText);
-    const double start = Engine::Get().time;
-    size_t shown = 0;
-    while (shown < characters.size()) {
-        const double elapsed = Engine::Get().time - start;
-        const auto due = static_cast<size_t>(std::floor(elapsed / kSecondsPerCharacter + 1e-6)) + 1;
-        for (; shown < characters.size() && shown < due; ++shown)
-            if (hintText) hintText->text += characters[shown];
-        const double next = start + static_cast<double>(shown) * kSecondsPerCharacter;
-        co_await WaitForSeconds{static_cast<float>(next - Engine::Get().time)};
-    }
-
-    if (hintText) hintText->text = kWelcomeText;
-    Prefs::SetInt(keys::GameFirstTimePlay, 1);
-    TotalAmount = kStartingMoney;
-    Prefs::SetInt(keys::TotalAmount, kStartingMoney);
-    if (TotalAmountValue) TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
-    if (auto* sound = SoundManager::instance) sound->StopLoop();
-    if (OkBtn) OkBtn->SetActive(true);
+    SoundManager* sound = SoundManager::instance;
+    // The grant comes with the end of the welcome, so a player who leaves before it ends leaves
+    // the first-run money to the next scene that grants it.
+    return hint::Type({HintCharacter, hintText, OkBtn, sound ? sound->Text1Voice : nullptr}, &CharacterText,
+                      kSecondsPerCharacter, std::string(kWelcomeText), 0, [this] {
+                          Prefs::SetInt(keys::GameFirstTimePlay, 1);
+                          TotalAmount = kStartingMoney;
+                          Prefs::SetInt(keys::TotalAmount, kStartingMoney);
+                          if (TotalAmountValue)
+                              TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
+                      });
 }
 
 void MainMenu::OkBtnPress() {

@@ -1,7 +1,7 @@
 // The pawn shop's three tutorial hints and the pointer at the add-slot button.
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
-#include "inventory/HintTyping.h"
+#include "core/HintTyping.h"
 #include "pawnshop/PawnShop.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/Preferences.h"
@@ -18,15 +18,15 @@ const AudioClip* Voice(int n) {
 
 // Hint 1 keeps its typed text; hints 2 and 3 end on their fixed texts.
 Routine PawnShop::ShowHintPopup() {
-    return hint::Type({HintCharacter, hintText, OkBtn, Voice(1)}, CharacterText, 0.045f, std::nullopt);
+    return hint::Type({HintCharacter, hintText, OkBtn, Voice(1)}, &CharacterText, 0.045f, std::nullopt);
 }
 
 Routine PawnShop::ShowHint2Popup() {
-    return hint::Type({Hint2Character, hint2Text, Ok2Btn, Voice(2)}, Character2Text, 0.05f, std::string(kFixedText2));
+    return hint::Type({Hint2Character, hint2Text, Ok2Btn, Voice(2)}, &Character2Text, 0.05f, std::string(kFixedText2));
 }
 
 Routine PawnShop::ShowHint3Popup() {
-    return hint::Type({Hint3Character, hint3Text, Ok3Btn, Voice(3)}, Character3Text, 0.05f, std::string(kFixedText3));
+    return hint::Type({Hint3Character, hint3Text, Ok3Btn, Voice(3)}, &Character3Text, 0.05f, std::string(kFixedText3));
 }
 
 void PawnShop::OkBtnPress() {

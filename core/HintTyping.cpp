@@ -1,4 +1,4 @@
-#include "inventory/HintTyping.h"
+#include "core/HintTyping.h"
 
 #include <algorithm>
 
@@ -21,8 +21,11 @@ std::vector<Piece> Pieces(std::string_view text) {
     return out;
 }
 
-Routine Type(Parts parts, std::string text, float secondsPerUnit, std::optional<std::string> finalText) {
-    co_await WaitForSeconds{0};
+Routine Type(Parts parts, const std::string* source, float secondsPerUnit, std::optional<std::string> finalText,
+             float delay, std::function<void()> onTyped) {
+    co_await WaitForSeconds{delay};
+    const std::string text = source ? *source : std::string();
+    if (parts.ok) parts.ok->SetActive(false);
     if (parts.panel) parts.panel->SetActive(true);
     if (parts.label) parts.label->text.clear();
     if (auto* s = SoundManager::instance) {
@@ -37,6 +40,7 @@ Routine Type(Parts parts, std::string text, float secondsPerUnit, std::optional<
         co_await WaitForSeconds{static_cast<float>(std::max(0.0, start + typed - Engine::Get().time))};
     }
     if (finalText && parts.label) parts.label->text = *finalText;
+    if (onTyped) onTyped();
     if (auto* s = SoundManager::instance) s->StopLoop();
     if (parts.ok) parts.ok->SetActive(true);
 }
