@@ -176,6 +176,8 @@ private:
 
     Routine DelayFOrAd();
     void SetAdPanal(bool shown);
+    // The handlers every full-screen format only logs: paid, impression, click, opened, failed.
+    void LogAdEvents(services::FullScreenAd& ad, const std::string& kind);
     void RegisterInterstitialHandlers(services::InterstitialAd& ad);
     void RegisterAppOpenHandlers(services::AppOpenAd& ad);
     void RegisterRewardedHandlers(services::RewardedAd& ad);

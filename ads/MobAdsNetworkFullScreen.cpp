@@ -52,16 +52,22 @@ void MobAdsNetwork::RequestInterstitial1() {
         }));
 }
 
+void MobAdsNetwork::LogAdEvents(services::FullScreenAd& ad, const std::string& kind) {
+    ad.OnAdPaid = life.Guard(kind + " paid", [kind](int64_t value, const std::string& currency) {
+        Log::Info(fmt::format("{0} ad paid {1} {2}", kind, value, currency));
+    });
+    ad.OnAdImpressionRecorded =
+        life.Guard(kind + " impression", [kind] { Log::Info(kind + " ad recorded an impression"); });
+    ad.OnAdClicked = life.Guard(kind + " click", [kind] { Log::Info(kind + " ad was clicked"); });
+    ad.OnAdFullScreenContentOpened =
+        life.Guard(kind + " opened", [kind] { Log::Info(kind + " ad full screen content opened"); });
+    ad.OnAdFullScreenContentFailed = life.Guard(kind + " failure", [kind](const std::string& error) {
+        Log::Error(kind + " ad failed to open full screen content: " + error);
+    });
+}
+
 void MobAdsNetwork::RegisterInterstitialHandlers(services::InterstitialAd& ad) {
-    ad.OnAdPaid = life.Guard("Interstitial paid", [](int64_t value, const std::string& currency) {
-        Log::Info(fmt::format("Interstitial ad paid {0} {1}", value, currency));
-    });
-    ad.OnAdImpressionRecorded = life.Guard("Interstitial impression", [] { Log::Info("Interstitial ad recorded an impression"); });
-    ad.OnAdClicked = life.Guard("Interstitial click", [] { Log::Info("Interstitial ad was clicked"); });
-    ad.OnAdFullScreenContentOpened = life.Guard("Interstitial opened", [] { Log::Info("Interstitial ad full screen content opened"); });
-    ad.OnAdFullScreenContentFailed = life.Guard("Interstitial failure", [](const std::string& error) {
-        Log::Error("Interstitial ad failed to open full screen content: " + error);
-    });
+    LogAdEvents(ad, "Interstitial");
     ad.OnAdFullScreenContentClosed = life.Guard("Interstitial closed", [this] {
         Log::Info("Interstitial ad full screen content closed");
         RequestInterstitial1();
@@ -148,14 +154,7 @@ void MobAdsNetwork::LoadAppOpenAd() {
 }
 
 void MobAdsNetwork::RegisterAppOpenHandlers(services::AppOpenAd& ad) {
-    ad.OnAdPaid = life.Guard("App open paid", [](int64_t value, const std::string& currency) {
-        Log::Info(fmt::format("App open ad paid {0} {1}", value, currency));
-    });
-    ad.OnAdImpressionRecorded = life.Guard("App open impression", [] { Log::Info("App open ad recorded an impression"); });
-    ad.OnAdClicked = life.Guard("App open click", [] { Log::Info("App open ad was clicked"); });
-    ad.OnAdFullScreenContentFailed = life.Guard("App open failure", [](const std::string& error) {
-        Log::Error("App open ad failed to open full screen content: " + error);
-    });
+    LogAdEvents(ad, "App open");
     ad.OnAdFullScreenContentOpened = life.Guard("App open opened", [this] {
         Log::Info("App open ad full screen content opened");
         isAppOpenRunning = true;
@@ -171,8 +170,10 @@ void MobAdsNetwork::RegisterAppOpenHandlers(services::AppOpenAd& ad) {
 void MobAdsNetwork::ShowAppOpenAd() {
     auto* switches = RemoteAdSwitches::instance;
     if (!switches || !switches->ReturnAppOpenState()) return;
-    if (appOpenAd && appOpenAd->CanShowAd()) appOpenAd->Show();
-    else LoadAppOpenAd();
+    if (appOpenAd && appOpenAd->CanShowAd())
+        appOpenAd->Show();
+    else
+        LoadAppOpenAd();
 }
 
 void MobAdsNetwork::OnApplicationPause(bool paused) {
@@ -224,15 +225,7 @@ void MobAdsNetwork::CreateAndLoadRewardedInterstitialAd() {
 }
 
 void MobAdsNetwork::RegisterRewardedHandlers(services::RewardedAd& ad) {
-    ad.OnAdPaid = life.Guard("Rewarded paid", [](int64_t value, const std::string& currency) {
-        Log::Info(fmt::format("Rewarded ad paid {0} {1}", value, currency));
-    });
-    ad.OnAdImpressionRecorded = life.Guard("Rewarded impression", [] { Log::Info("Rewarded ad recorded an impression"); });
-    ad.OnAdClicked = life.Guard("Rewarded click", [] { Log::Info("Rewarded ad was clicked"); });
-    ad.OnAdFullScreenContentOpened = life.Guard("Rewarded opened", [] { Log::Info("Rewarded ad full screen content opened"); });
-    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded failure", [](const std::string& error) {
-        Log::Error("Rewarded ad failed to open full screen content: " + error);
-    });
+    LogAdEvents(ad, "Rewarded");
     ad.OnAdFullScreenContentClosed = life.Guard("Rewarded closed", [this] {
         Log::Info("Rewarded ad full screen content closed");
         CreateAndLoadRewardedAd();
@@ -243,17 +236,7 @@ void MobAdsNetwork::RegisterRewardedHandlers(services::RewardedAd& ad) {
 }
 
 void MobAdsNetwork::RegisterRewardedInterstitialHandlers(services::RewardedInterstitialAd& ad) {
-    ad.OnAdPaid = life.Guard("Rewarded interstitial paid", [](int64_t value, const std::string& currency) {
-        Log::Info(fmt::format("Rewarded interstitial ad paid {0} {1}", value, currency));
-    });
-    ad.OnAdImpressionRecorded =
-        life.Guard("Rewarded interstitial impression", [] { Log::Info("Rewarded interstitial ad recorded an impression"); });
-    ad.OnAdClicked = life.Guard("Rewarded interstitial click", [] { Log::Info("Rewarded interstitial ad was clicked"); });
-    ad.OnAdFullScreenContentOpened =
-        life.Guard("Rewarded interstitial opened", [] { Log::Info("Rewarded interstitial ad full screen content opened"); });
-    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded interstitial failure", [](const std::string& error) {
-        Log::Error("Rewarded interstitial ad failed to open full screen content: " + error);
-    });
+    LogAdEvents(ad, "Rewarded interstitial");
     ad.OnAdFullScreenContentClosed = life.Guard("Rewarded interstitial closed", [this] {
         Log::Info("Rewarded interstitial ad full screen content closed");
         CreateAndLoadRewardedInterstitialAd();
@@ -273,7 +256,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     try {
         if (isRewardedAdLoaded) {
             if (rewardedAd && rewardedAd->CanShowAd()) {
-                rewardedAd->Show(life.Guard("Reward", [this](const services::Reward&) { successAction.Run("reward"); }));
+                rewardedAd->Show(
+                    life.Guard("Reward", [this](const services::Reward&) { successAction.Run("reward"); }));
                 return;
             }
             if (RewardedInterstitialUsed) {
@@ -335,7 +319,8 @@ void MobAdsNetwork::OnInitializationFailed(const std::string& error, const std::
 
 void MobAdsNetwork::OnAdLoaded(const std::string& placementId) { Log::Info("Fallback ad loaded: " + placementId); }
 
-void MobAdsNetwork::OnFailedToLoad(const std::string& placementId, const std::string& error, const std::string& message) {
+void MobAdsNetwork::OnFailedToLoad(const std::string& placementId, const std::string& error,
+                                   const std::string& message) {
     Log::Error("Fallback ad " + placementId + " failed to load: " + error + " - " + message);
     SetAdPanal(false);
     isAdLoad = false;
@@ -369,7 +354,8 @@ void MobAdsNetwork::OnShowComplete(const std::string& placementId, services::Sho
     isAdClosed = true;
 }
 
-void MobAdsNetwork::OnShowFailure(const std::string& placementId, const std::string& error, const std::string& message) {
+void MobAdsNetwork::OnShowFailure(const std::string& placementId, const std::string& error,
+                                  const std::string& message) {
     Log::Error("Fallback ad " + placementId + " failed to show: " + error + " - " + message);
     if (placementId == InterstitialPlacementId) {
         isAdRunning = false;
