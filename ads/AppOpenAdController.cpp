@@ -6,7 +6,8 @@
 namespace sb {
 
 void AppOpenAdController::Start() {
-    services::PrimaryAds().Initialize(life.Guard("App open initialisation", [this](const std::string&) { LoadAppOpenAd(); }));
+    services::PrimaryAds().Initialize(
+        life.Guard("App open initialisation", [this](const std::string&) { LoadAppOpenAd(); }));
 }
 
 void AppOpenAdController::OnDestroy() {
@@ -33,13 +34,13 @@ void AppOpenAdController::LoadAppOpenAd() {
                 Log::Info("App open ad closed");
                 LoadAppOpenAd();
             });
-            ad->OnAdPaid = life.Guard("App open paid", [](int64_t, const std::string&) { Log::Info("App open ad paid"); });
+            ad->OnAdPaid =
+                life.Guard("App open paid", [](int64_t, const std::string&) { Log::Info("App open ad paid"); });
             ad->OnAdImpressionRecorded = life.Guard("App open impression", [] { Log::Info("App open ad impression"); });
             ad->OnAdClicked = life.Guard("App open click", [] { Log::Info("App open ad clicked"); });
             ad->OnAdFullScreenContentOpened = life.Guard("App open opened", [] { Log::Info("App open ad opened"); });
-            ad->OnAdFullScreenContentFailed = life.Guard("App open failure", [](const std::string& e) {
-                Log::Error("App open ad failed to open: " + e);
-            });
+            ad->OnAdFullScreenContentFailed = life.Guard(
+                "App open failure", [](const std::string& e) { Log::Error("App open ad failed to open: " + e); });
         }));
 }
 

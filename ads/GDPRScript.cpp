@@ -11,7 +11,8 @@ void GDPRScript::Start() {
     parameters.debugSettings.geography = services::DebugGeography::EEA;
     parameters.debugSettings.testDeviceHashedIds = {testDeviceHashedId};
     services::PrimaryAds().Consent().Update(
-        parameters, life.Guard("Consent information", [this](services::AdError error) { OnConsentInfoUpdated(error); }));
+        parameters,
+        life.Guard("Consent information", [this](services::AdError error) { OnConsentInfoUpdated(error); }));
 }
 
 void GDPRScript::OnConsentInfoUpdated(services::AdError error) {
@@ -23,8 +24,8 @@ void GDPRScript::OnConsentInfoUpdated(services::AdError error) {
 }
 
 void GDPRScript::LoadConsentForm() {
-    services::PrimaryAds().Consent().LoadConsentForm(life.Guard(
-        "Consent form", [this](std::shared_ptr<services::ConsentForm> form, services::AdError error) {
+    services::PrimaryAds().Consent().LoadConsentForm(
+        life.Guard("Consent form", [this](std::shared_ptr<services::ConsentForm> form, services::AdError error) {
             OnLoadConsentForm(std::move(form), std::move(error));
         }));
 }

@@ -6,9 +6,9 @@
 #include "analytics/GameAnalytics.h"
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
-#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SingleInstance.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Text.h"
 
@@ -62,14 +62,17 @@ void MobAdsNetwork::OnConsentGathered(services::AdError error) {
     } else {
         Log::Info("Consent has been updated");
     }
-    if (services::PrimaryAds().Consent().CanRequestAds()) InitializeAds();
-    else StartCoroutine(LoadSceneWithoutAds());
+    if (services::PrimaryAds().Consent().CanRequestAds())
+        InitializeAds();
+    else
+        StartCoroutine(LoadSceneWithoutAds());
 }
 
 void MobAdsNetwork::InitializeAds() {
     auto& primary = services::PrimaryAds();
     primary.SetRaiseAdEventsOnMainThread(true);
-    primary.Initialize(life.Guard("Ad network initialisation", [this](const std::string& status) { InitComplete(status); }));
+    primary.Initialize(
+        life.Guard("Ad network initialisation", [this](const std::string& status) { InitComplete(status); }));
     _gameId = FallbackGameIdAndroid;
     auto& fallback = services::FallbackAds();
     if (!fallback.IsInitialized() && fallback.IsSupported()) {
@@ -141,11 +144,15 @@ void MobAdsNetwork::SendAdEvent(const char* type, const std::string& location, c
     if (!analytics) return;
     const bool fallback = provider == services::kFallbackProvider;
     if (std::string(type) == "Interstitial") {
-        if (fallback) analytics->FallbackIntersititalShown(location);
-        else analytics->AdmobIntersititalShown(location);
+        if (fallback)
+            analytics->FallbackIntersititalShown(location);
+        else
+            analytics->AdmobIntersititalShown(location);
     } else {
-        if (fallback) analytics->FallbackRewardedShown(location);
-        else analytics->AdmobRewardedShown(location, adId);
+        if (fallback)
+            analytics->FallbackRewardedShown(location);
+        else
+            analytics->AdmobRewardedShown(location, adId);
     }
 }
 

@@ -182,7 +182,8 @@ private:
     void RegisterAppOpenHandlers(services::AppOpenAd& ad);
     void RegisterRewardedHandlers(services::RewardedAd& ad);
     void RegisterRewardedInterstitialHandlers(services::RewardedInterstitialAd& ad);
-    void SendAdEvent(const char* type, const std::string& location, const std::string& adId, const std::string& provider);
+    void SendAdEvent(const char* type, const std::string& location, const std::string& adId,
+                     const std::string& provider);
     bool FallbackReady() const;
 
     LifeToken life;

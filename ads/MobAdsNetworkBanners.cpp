@@ -48,8 +48,8 @@ void MobAdsNetwork::RequestBannerB2() {
 
 void MobAdsNetwork::RequestCustomBanner() {
     DestroyView(customBannerView);
-    customBannerView.ad = services::PrimaryAds().CreateBannerView(Admob_CustomBanner, services::BannerSize::MediumRectangle,
-                                                                  customBannerPosition);
+    customBannerView.ad = services::PrimaryAds().CreateBannerView(
+        Admob_CustomBanner, services::BannerSize::MediumRectangle, customBannerPosition);
     if (!customBannerView) return;
     customBannerView->OnBannerAdLoaded = life.Guard("Custom banner loaded", [this] { CustomBannerAdLoaded(); });
     customBannerView->LoadAd(CreateAdRequest());
@@ -83,24 +83,30 @@ void MobAdsNetwork::ShowBanner() {
     auto* switches = RemoteAdSwitches::instance;
     if (!switches || !switches->ReturnBannerState()) return;
     statusBannerB1 = BannerStatus::Show;
-    if (bannerViewB1) bannerViewB1->Show();
-    else RequestBannerB1();
+    if (bannerViewB1)
+        bannerViewB1->Show();
+    else
+        RequestBannerB1();
 }
 
 void MobAdsNetwork::ShowBannerB2() {
     auto* switches = RemoteAdSwitches::instance;
     if (!switches || !switches->ReturnBannerB2State()) return;
     statusBannerB2 = BannerStatus::Show;
-    if (bannerViewB2) bannerViewB2->Show();
-    else RequestBannerB2();
+    if (bannerViewB2)
+        bannerViewB2->Show();
+    else
+        RequestBannerB2();
 }
 
 void MobAdsNetwork::ShowCustomBanner() {
     auto* switches = RemoteAdSwitches::instance;
     if (!switches || !switches->ReturnCustomBannerState()) return;
     statusCustomBanner = BannerStatus::Show;
-    if (customBannerView) customBannerView->Show();
-    else RequestCustomBanner();
+    if (customBannerView)
+        customBannerView->Show();
+    else
+        RequestCustomBanner();
 }
 
 void MobAdsNetwork::HideBanner() {

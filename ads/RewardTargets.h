@@ -9,7 +9,6 @@
 
 namespace sb {
 
-
 namespace targets {
 
 // The first component of that class in the active scene (active objects first), or null.

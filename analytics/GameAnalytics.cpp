@@ -1,7 +1,7 @@
 #include "analytics/GameAnalytics.h"
 
-#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "platform/services/AnalyticsService.h"
 
 namespace sb {
@@ -10,8 +10,10 @@ GameAnalytics* GameAnalytics::instance = nullptr;
 
 const char* ToString(GameType type) {
     switch (type) {
-        case GameType::Game2D: return "Game2D";
-        case GameType::Game3D: return "Game3D";
+        case GameType::Game2D:
+            return "Game2D";
+        case GameType::Game3D:
+            return "Game3D";
     }
     return "Game2D";
 }

@@ -1,7 +1,7 @@
 #include "analytics/RemoteAdSwitches.h"
 
-#include "platform/engine/SingleInstance.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "platform/services/AnalyticsService.h"
 
 namespace sb {

@@ -144,8 +144,8 @@ private:
     std::string RandomCallOutPhrase() const;
     // Types `text` into `label` one character (UTF-8 sequence) every 0.05 s, with the typing
     // loop and the hint's voice, then ends with `fixedText` when given and shows `ok`.
-    Routine TypeHint(float initialDelay, GameObject* popup, Text* label, const std::string* text, const AudioClip* voice,
-                     const char* fixedText, GameObject* ok);
+    Routine TypeHint(float initialDelay, GameObject* popup, Text* label, const std::string* text,
+                     const AudioClip* voice, const char* fixedText, GameObject* ok);
 };
 
 namespace auction {

@@ -104,7 +104,8 @@ void BM_RoutineResume(benchmark::State& state) {
         state.SkipWithError("a routine was not resumed once per pass");
     state.SetItemsProcessed(static_cast<int64_t>(resumes));
     // Seconds per resume, shown with its prefix ("12.3ns").
-    state.counters["per_resume"] = benchmark::Counter(resumes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_resume"] =
+        benchmark::Counter(resumes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_resume"] = static_cast<double>(allocations) / (static_cast<double>(kWindow) * count);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1)->Arg(50)->Arg(1000);
@@ -123,7 +124,8 @@ void BM_StartCoroutine_Completes(benchmark::State& state) {
     for (int i = 0; i < kWindow; ++i) owner->StartCoroutine(Finishes(&owner->ticks));
     const uint64_t allocations = AllocationCount() - before;
     for (auto _ : state) owner->StartCoroutine(Finishes(&owner->ticks));
-    if (owner->ticks != static_cast<uint64_t>(state.iterations()) + kWindow) state.SkipWithError("a routine did not run");
+    if (owner->ticks != static_cast<uint64_t>(state.iterations()) + kWindow)
+        state.SkipWithError("a routine did not run");
     // The routine's frame: one allocation per start.
     state.counters["allocs_per_start"] = static_cast<double>(allocations) / kWindow;
 }
@@ -137,7 +139,8 @@ void BM_StartCoroutine_WaitsThenStopped(benchmark::State& state) {
     uint64_t background = 0;
     for (int64_t i = 0; i < state.range(0); ++i) owner->StartCoroutine(FrameLoop(&background));
     for (auto _ : state) owner->StopCoroutine(owner->StartCoroutine(FrameLoop(&owner->ticks)));
-    if (engine.routines.Count() != static_cast<size_t>(state.range(0))) state.SkipWithError("a routine was left running");
+    if (engine.routines.Count() != static_cast<size_t>(state.range(0)))
+        state.SkipWithError("a routine was left running");
 }
 BENCHMARK(BM_StartCoroutine_WaitsThenStopped)->Arg(0)->Arg(50);
 
@@ -180,11 +183,20 @@ private:
         const Vec3 to = outward ? Vec3{100, 50, 0} : Vec3{0, 0, 0};
         Tween* t = nullptr;
         switch (tween) {
-            case TweenKind::LocalMove: t = &tweens.LocalMove(o, to, tweenDuration); break;
-            case TweenKind::Rotate: t = &tweens.Rotate(o, outward ? Vec3{0, 0, 170} : Vec3{0, 0, -170}, tweenDuration); break;
-            case TweenKind::Jump: t = &tweens.LocalJump(o, to, 30, 2, tweenDuration); break;
-            case TweenKind::Fill: t = &tweens.Fill(o->GetComponent<Image>(), outward ? 0.f : 1.f, tweenDuration); break;
-            case TweenKind::None: return;
+            case TweenKind::LocalMove:
+                t = &tweens.LocalMove(o, to, tweenDuration);
+                break;
+            case TweenKind::Rotate:
+                t = &tweens.Rotate(o, outward ? Vec3{0, 0, 170} : Vec3{0, 0, -170}, tweenDuration);
+                break;
+            case TweenKind::Jump:
+                t = &tweens.LocalJump(o, to, 30, 2, tweenDuration);
+                break;
+            case TweenKind::Fill:
+                t = &tweens.Fill(o->GetComponent<Image>(), outward ? 0.f : 1.f, tweenDuration);
+                break;
+            case TweenKind::None:
+                return;
         }
         if (loopTween)
             t->OnComplete([this] {
@@ -259,7 +271,8 @@ void BM_SceneFrame(benchmark::State& state) {
         state.SkipWithError("the scene lost routines or tweens");
     uint64_t updates = 0;
     for (auto* b : engine.FindObjectsOfType<Busy>()) updates += b->updates;
-    if (updates != static_cast<uint64_t>(kObjects) * engine.frameCount) state.SkipWithError("an object missed an update");
+    if (updates != static_cast<uint64_t>(kObjects) * engine.frameCount)
+        state.SkipWithError("an object missed an update");
 
     state.SetItemsProcessed(static_cast<int64_t>(frames));
     // Frames per second of wall time, and game seconds stepped per wall second.
@@ -267,7 +280,8 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["x_realtime"] = frames * kFrame / elapsed.count();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kWindow;
     state.counters["tween_restarts_per_frame"] = static_cast<double>(restarts) / kWindow;
-    if (restarts > 0) state.counters["allocs_per_restart"] = static_cast<double>(allocations) / static_cast<double>(restarts);
+    if (restarts > 0)
+        state.counters["allocs_per_restart"] = static_cast<double>(allocations) / static_cast<double>(restarts);
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1);

@@ -1,12 +1,12 @@
 #include "inventory/InventoryData.h"
 
 #include "ads/MobAdsNetwork.h"
+#include "core/HintTyping.h"
 #include "core/Money.h"
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "inventory/CardObject.h"
-#include "core/HintTyping.h"
 #include "menus/LoadingScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -32,8 +32,10 @@ void SettingPopup::SetEffects(bool on, bool withLoop) {
     for (AudioSource* source : sound->AllSources()) {
         if (source == sound->loopSource && !withLoop) continue;
         source->volume = on ? 1.f : 0.f;
-        if (on) source->UnPause();
-        else source->Pause();
+        if (on)
+            source->UnPause();
+        else
+            source->Pause();
     }
 }
 
@@ -45,8 +47,10 @@ void SettingPopup::SetMusic(bool on) {
         return;
     }
     source->volume = on ? kMusicVolume : 0.f;
-    if (on) source->UnPause();
-    else source->Pause();
+    if (on)
+        source->UnPause();
+    else
+        source->Pause();
 }
 
 void SettingPopup::Start() {

@@ -1,7 +1,7 @@
 // The pawn shop's three tutorial hints and the pointer at the add-slot button.
+#include "core/HintTyping.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
-#include "core/HintTyping.h"
 #include "pawnshop/PawnShop.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/Preferences.h"

@@ -24,8 +24,10 @@ void Configure(SceneKit& kit, MobAdsNetwork& ads) {
     };
     auto flag = [&](const char* name, bool& field) {
         if (!m.contains(name)) return;
-        if (m[name].is_boolean()) field = m[name].get<bool>();
-        else kit.Error(std::string("manager.") + name, "must be true or false");
+        if (m[name].is_boolean())
+            field = m[name].get<bool>();
+        else
+            kit.Error(std::string("manager.") + name, "must be true or false");
     };
     auto position = [&](const char* name, AdPosition& field) {
         if (m.contains(name) && !ParsePosition(kit.String(m, name, std::string("manager.") + name), field))
@@ -34,9 +36,12 @@ void Configure(SceneKit& kit, MobAdsNetwork& ads) {
     auto status = [&](const char* name, BannerStatus& field) {
         if (!m.contains(name)) return;
         const std::string v = kit.String(m, name, std::string("manager.") + name);
-        if (v == "Show") field = BannerStatus::Show;
-        else if (v == "Hide") field = BannerStatus::Hide;
-        else kit.Error(std::string("manager.") + name, "must be Show or Hide");
+        if (v == "Show")
+            field = BannerStatus::Show;
+        else if (v == "Hide")
+            field = BannerStatus::Hide;
+        else
+            kit.Error(std::string("manager.") + name, "must be Show or Hide");
     };
     auto size = [&](const char* name, AdSizes& field) {
         if (m.contains(name)) field = static_cast<AdSizes>(kit.Int(m, name, std::string("manager.") + name));
@@ -93,7 +98,8 @@ void AddAppOpenAdController(Scene& scene) {
     SceneKit kit(scene, "ads.json");
     auto* controller = scene.CreateRoot("AppOpenAdController")->AddComponent<AppOpenAdController>();
     const Json& settings = kit.Member("appOpenController");
-    if (settings.contains("_adUnitId")) controller->_adUnitId = kit.String(settings, "_adUnitId", "appOpenController._adUnitId");
+    if (settings.contains("_adUnitId"))
+        controller->_adUnitId = kit.String(settings, "_adUnitId", "appOpenController._adUnitId");
 }
 
 }  // namespace sb

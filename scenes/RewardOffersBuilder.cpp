@@ -57,8 +57,9 @@ RewardedVideoScript* AddRewardOffers(SceneKit& kit, const std::vector<RewardOffe
     for (const auto& offer : offers) Bind(kit, script, offer.path, offer.operation, offer.args);
     if (auto it = kit.data().find("rewardOffers"); it != kit.data().end() && it->is_object()) {
         for (const auto& b : it->value("buttons", Json::array()))
-            if (b.is_object()) Bind(kit, script, kit.String(b, "path", "rewardOffers.buttons.path"),
-                                    kit.String(b, "operation", "rewardOffers.buttons.operation"));
+            if (b.is_object())
+                Bind(kit, script, kit.String(b, "path", "rewardOffers.buttons.path"),
+                     kit.String(b, "operation", "rewardOffers.buttons.operation"));
         for (const auto& p : it->value("videoAdButton", Json::array()))
             if (p.is_string())
                 if (GameObject* o = kit.Obj(p.get<std::string>())) script->videoAdButton.push_back(o);

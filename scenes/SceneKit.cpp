@@ -58,7 +58,8 @@ std::string SceneKit::String(const Json& parent, const std::string& name, const 
 
 int32_t SceneKit::Int(const Json& parent, const std::string& name, const std::string& field) {
     auto it = parent.find(name);
-    if (it == parent.end() || !it->is_number_integer() || it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
+    if (it == parent.end() || !it->is_number_integer() || it->get<int64_t>() < INT32_MIN ||
+        it->get<int64_t>() > INT32_MAX) {
         Error(field, "must be a 32-bit integer");
         return 0;
     }
@@ -97,9 +98,12 @@ T Opt(SceneKit& kit, const Json& node, const char* key, T fallback, const std::s
     auto it = node.find(key);
     if (it == node.end()) return fallback;
     bool fits = false;
-    if constexpr (std::is_same_v<T, bool>) fits = it->is_boolean();
-    else if constexpr (std::is_arithmetic_v<T>) fits = it->is_number();
-    else if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
+    if constexpr (std::is_same_v<T, bool>)
+        fits = it->is_boolean();
+    else if constexpr (std::is_arithmetic_v<T>)
+        fits = it->is_number();
+    else if constexpr (std::is_same_v<T, std::string>)
+        fits = it->is_string();
     if (!fits) {
         kit.Error(where + "." + key, "has the wrong type");
         return fallback;
@@ -118,7 +122,8 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
     GameObject* o = parent ? parent->CreateChild(name) : scene.CreateRoot(name);
     if (auto it = node.find("rect"); it != node.end()) {
         const auto& r = *it;
-        if (r.is_array() && r.size() == 4 && std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
+        if (r.is_array() && r.size() == 4 &&
+            std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
             o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
             o->transform.size = {r[2].get<float>(), r[3].get<float>()};
         } else {
@@ -164,8 +169,10 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
         o->AddComponent<Scrollbar>()->size = Opt(*this, *j, "size", 0.2f, at + "scrollbar");
     }
     if (auto it = node.find("animation"); it != node.end()) {
-        if (it->is_string()) o->AddComponent<Animation>()->SetClip(it->get<std::string>());
-        else Error(where + ".animation", "must be a clip name");
+        if (it->is_string())
+            o->AddComponent<Animation>()->SetClip(it->get<std::string>());
+        else
+            Error(where + ".animation", "must be a clip name");
     }
     if (const Json* j = part("audio")) {
         auto* a = o->AddComponent<AudioSource>();
@@ -178,7 +185,8 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
         o->AddComponent<ParticleEffect>()->duration = Opt(*this, *j, "duration", 1.5f, at + "particles");
     }
     if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array()) Error(where + ".children", "must be a list");
+        if (!it->is_array())
+            Error(where + ".children", "must be a list");
         else
             for (const auto& child : *it) BuildLayout(child, o);
     }
@@ -205,7 +213,8 @@ SoundManager* SceneKit::AddSoundManager() {
     Json sources = sound->value("sources", Json::object());
     if (auto sc = sound->find("scenes"); sc != sound->end() && sc->contains(scene.name())) {
         const Json& over = (*sc)[scene.name()];
-        for (auto [key, part] : std::initializer_list<std::pair<const char*, Json*>>{{"clips", &clips}, {"arrays", &arrays}, {"sources", &sources}})
+        for (auto [key, part] : std::initializer_list<std::pair<const char*, Json*>>{
+                 {"clips", &clips}, {"arrays", &arrays}, {"sources", &sources}})
             if (over.contains(key) && over[key].is_object())
                 for (auto it = over[key].begin(); it != over[key].end(); ++it) (*part)[it.key()] = it.value();
     }
@@ -221,7 +230,8 @@ SoundManager* SceneKit::AddSoundManager() {
     sm->loopSource = source("LoopSource", true);
     sm->playOtherEffectSource = source("OtherEffectSource", false);
     const int males = sources.value("MaleVoiceEffect", 2);
-    for (int i = 0; i < males; ++i) sm->MaleVoiceEffect.push_back(source(("MaleVoice" + std::to_string(i)).c_str(), false));
+    for (int i = 0; i < males; ++i)
+        sm->MaleVoiceEffect.push_back(source(("MaleVoice" + std::to_string(i)).c_str(), false));
     if (sources.value("FemaleEffectSource", true)) sm->FemaleEffectSource = source("FemaleVoice", false);
     if (sources.value("HosteEffectSource", true)) sm->HosteEffectSource = source("HosteVoice", false);
 
@@ -273,7 +283,8 @@ GameObject* BuildMusic(Scene& scene, Library& library) {
     GameObject* music = scene.CreateRoot(BgSoundController::kMusicObject);
     auto* source = music->AddComponent<AudioSource>();
     const Json* sound = library.ContentFile("sound.json");
-    source->clip = library.Clip(sound && sound->is_object() ? sound->value("music", std::string("Music")) : std::string("Music"));
+    source->clip =
+        library.Clip(sound && sound->is_object() ? sound->value("music", std::string("Music")) : std::string("Music"));
     source->loop = true;
     source->volume = 0.5f;
     source->playOnAwake = true;

@@ -7,8 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneBuilders.h"
 #include "scenes/RewardOffersBuilder.h"
+#include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopupBuilder.h"
 

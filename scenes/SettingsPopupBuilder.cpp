@@ -19,12 +19,15 @@ SettingPopup* AddSettingsPopup(SceneKit& sceneKit) {
     if (auto sc = kit.data().find("scenes"); sc != kit.data().end() && sc->is_object()) {
         if (auto own = sc->find(kit.scene.name()); own != sc->end() && own->is_object()) {
             if (auto flag = own->find("selectionButton"); flag != own->end()) {
-                if (flag->is_boolean()) withSelection = flag->get<bool>();
-                else kit.Error("scenes." + kit.scene.name() + ".selectionButton", "must be true or false");
+                if (flag->is_boolean())
+                    withSelection = flag->get<bool>();
+                else
+                    kit.Error("scenes." + kit.scene.name() + ".selectionButton", "must be true or false");
             }
             if (auto rect = own->find("openButtonRect"); rect != own->end()) {
-                if (GameObject* open = kit.Obj(r + "SettingsButton");
-                    open && rect->is_array() && rect->size() == 4 && rect->at(0).is_number() && rect->at(1).is_number()) {
+                if (GameObject* open = kit.Obj(r + "SettingsButton"); open && rect->is_array() && rect->size() == 4 &&
+                                                                      rect->at(0).is_number() &&
+                                                                      rect->at(1).is_number()) {
                     open->transform.localPosition = {rect->at(0).get<float>(), rect->at(1).get<float>(), 0};
                     if (rect->at(2).is_number() && rect->at(3).is_number())
                         open->transform.size = {rect->at(2).get<float>(), rect->at(3).get<float>()};
@@ -59,8 +62,10 @@ SettingPopup* AddSettingsPopup(SceneKit& sceneKit) {
 
     Button* selection = kit.Get<Button>(window + "SelectionButton");
     if (selection) {
-        if (withSelection) selection->AddListener(popup, "SelectionBtn");
-        else selection->gameObject()->SetActive(false);
+        if (withSelection)
+            selection->AddListener(popup, "SelectionBtn");
+        else
+            selection->gameObject()->SetActive(false);
     }
     if (!withSelection && popup->HomeButton) {
         popup->HomeButton->gameObject()->transform.localPosition.x = 0;

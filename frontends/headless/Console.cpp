@@ -202,16 +202,21 @@ void Console::AddBuiltins() {
     AddCommand("setpref", [this, none](const Args& a, std::string& e) {
         long v = 0;
         if (!none(a, 2, e)) return false;
-        if (!ParseLong(a[1], v) || v < INT32_MIN || v > INT32_MAX) return e = "setpref takes KEY and a 32-bit integer", false;
+        if (!ParseLong(a[1], v) || v < INT32_MIN || v > INT32_MAX)
+            return e = "setpref takes KEY and a 32-bit integer", false;
         engine.prefs.SetInt(a[0], static_cast<int32_t>(v));
         return true;
     });
     AddCommand("net", [this, none](const Args& a, std::string& e) {
         if (!none(a, 1, e)) return false;
-        if (a[0] == "none") engine.device.SetReachability(NetworkReachability::NotReachable);
-        else if (a[0] == "carrier") engine.device.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
-        else if (a[0] == "lan") engine.device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        else return e = "net takes none, carrier or lan", false;
+        if (a[0] == "none")
+            engine.device.SetReachability(NetworkReachability::NotReachable);
+        else if (a[0] == "carrier")
+            engine.device.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+        else if (a[0] == "lan")
+            engine.device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        else
+            return e = "net takes none, carrier or lan", false;
         return true;
     });
     AddCommand("key", [this, none](const Args& a, std::string& e) {

@@ -66,9 +66,9 @@ private:
 }  // namespace sb
 
 // Declares the class name that the console, listeners and FindObjectOfType use.
-#define SB_COMPONENT(Name)                                       \
-public:                                                          \
-    static constexpr const char* kTypeName = #Name;              \
-    const char* TypeName() const override { return kTypeName; }  \
-                                                                 \
+#define SB_COMPONENT(Name)                                      \
+public:                                                         \
+    static constexpr const char* kTypeName = #Name;             \
+    const char* TypeName() const override { return kTypeName; } \
+                                                                \
 private:

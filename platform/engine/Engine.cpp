@@ -43,7 +43,9 @@ Engine::~Engine() {
 Engine& Engine::Get() { return *current; }
 bool Engine::Exists() { return current != nullptr; }
 
-void Engine::RegisterScene(std::string name, SceneBuild build) { registry.push_back({std::move(name), std::move(build)}); }
+void Engine::RegisterScene(std::string name, SceneBuild build) {
+    registry.push_back({std::move(name), std::move(build)});
+}
 
 const std::string& Engine::SceneNameAt(int index) const {
     static const std::string none;

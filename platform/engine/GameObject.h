@@ -20,7 +20,7 @@ struct Transform {
     Vec3 localPosition;
     Vec3 localEulerAngles;  // degrees
     Vec3 localScale{1, 1, 1};
-    Vec2 size{100, 100};    // the interface rect's size; its centre is the position
+    Vec2 size{100, 100};  // the interface rect's size; its centre is the position
     Vec2 anchor{0.5f, 0.5f};
 };
 

@@ -17,7 +17,8 @@ struct Step {
     long index = -1;
 };
 
-bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::vector<Step>& steps, std::string& error) {
+bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::vector<Step>& steps,
+                std::string& error) {
     size_t i = 0;
     auto ident = [&](std::string& out) {
         const size_t start = i;
@@ -36,7 +37,8 @@ bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::
     };
     if (!ident(root)) return error = "expected a class name", false;
     rootIndex = -1;
-    if (i < path.size() && path[i] == '[' && !index(rootIndex)) return error = "bad index in " + std::string(path), false;
+    if (i < path.size() && path[i] == '[' && !index(rootIndex))
+        return error = "bad index in " + std::string(path), false;
     while (i < path.size()) {
         if (path[i] == '.') {
             ++i;
@@ -87,12 +89,15 @@ bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string
     if (!components.empty()) {
         const size_t i = rootIndex < 0 ? 0 : static_cast<size_t>(rootIndex);
         if (i >= components.size())
-            return error = "index " + std::to_string(i) + " of " + root + " out of range (" + std::to_string(components.size()) + ")", false;
+            return error = "index " + std::to_string(i) + " of " + root + " out of range (" +
+                           std::to_string(components.size()) + ")",
+                   false;
         component = components[i];
     } else {
         auto it = Registry().find(root);
         if (it == Registry().end()) return error = "unknown class " + root, false;
-        if (rootIndex > 0) return error = "index " + std::to_string(rootIndex) + " of " + root + " out of range (1)", false;
+        if (rootIndex > 0)
+            return error = "index " + std::to_string(rootIndex) + " of " + root + " out of range (1)", false;
         current = it->second();
         if (!current) return error = root + " has no living instance", false;
     }
@@ -104,7 +109,8 @@ bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string
         }
         if (steps[0].field.empty()) return error = "index on a component", false;
         ValueRef ref;
-        if (!ComponentMember(component, steps[0].field, ref)) return error = "unknown field " + root + "." + steps[0].field, false;
+        if (!ComponentMember(component, steps[0].field, ref))
+            return error = "unknown field " + root + "." + steps[0].field, false;
         current = ref;
         first = 1;
     }

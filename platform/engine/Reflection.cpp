@@ -19,11 +19,16 @@ std::string ArgText(const Arg& arg) {
     return std::visit(
         [](const auto& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::string>) return v;
-            else if constexpr (std::is_same_v<V, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<V, float>) return fmt::format("{}", v);
-            else if constexpr (std::is_same_v<V, int32_t>) return std::to_string(v);
-            else return v ? v->Path() : std::string("null");
+            if constexpr (std::is_same_v<V, std::string>)
+                return v;
+            else if constexpr (std::is_same_v<V, bool>)
+                return v ? "true" : "false";
+            else if constexpr (std::is_same_v<V, float>)
+                return fmt::format("{}", v);
+            else if constexpr (std::is_same_v<V, int32_t>)
+                return std::to_string(v);
+            else
+                return v ? v->Path() : std::string("null");
         },
         arg);
 }
@@ -32,9 +37,12 @@ Json ArgJson(const Arg& arg) {
     return std::visit(
         [](const auto& v) -> Json {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, GameObject*>) return v ? Json(v->Path()) : Json(nullptr);
-            else if constexpr (std::is_same_v<V, float>) return FloatJson(v);
-            else return Json(v);
+            if constexpr (std::is_same_v<V, GameObject*>)
+                return v ? Json(v->Path()) : Json(nullptr);
+            else if constexpr (std::is_same_v<V, float>)
+                return FloatJson(v);
+            else
+                return Json(v);
         },
         arg);
 }

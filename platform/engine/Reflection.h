@@ -97,7 +97,10 @@ template <class E, size_t N>
 struct IsArray<std::array<E, N>> : std::true_type {};
 
 template <class T>
-concept Record = requires(T& t, Reflector& r) { t.Reflect(r); } && !std::is_base_of_v<Component, T>;
+concept Record = requires(T& t, Reflector& r) {
+    t.Reflect(r);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
 concept HasEnumName = std::is_enum_v<T> && requires(T t) {

@@ -115,11 +115,21 @@ void RoutineScheduler::ResumeDue(double scaled, double real, uint64_t frameNow) 
         if (frameNow < p.resumeFrame) continue;
         bool over = false;
         switch (p.wait) {
-            case WaitKind::Scaled: over = scaled + kEpsilon >= p.due; break;
-            case WaitKind::Real: over = real + kEpsilon >= p.due; break;
-            case WaitKind::NextFrame: over = true; break;
-            case WaitKind::None: over = true; break;
-            case WaitKind::EndOfFrame: over = false; break;
+            case WaitKind::Scaled:
+                over = scaled + kEpsilon >= p.due;
+                break;
+            case WaitKind::Real:
+                over = real + kEpsilon >= p.due;
+                break;
+            case WaitKind::NextFrame:
+                over = true;
+                break;
+            case WaitKind::None:
+                over = true;
+                break;
+            case WaitKind::EndOfFrame:
+                over = false;
+                break;
         }
         if (over) Run(i);
     }

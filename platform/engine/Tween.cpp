@@ -44,11 +44,16 @@ public:
 class MoveTween final : public Tween {
 public:
     MoveTween(GameObject* target, Vec3 to, float duration, bool local)
-        : Tween(target, duration), from(local ? target->transform.localPosition : target->position()), to(to), local(local) {}
+        : Tween(target, duration),
+          from(local ? target->transform.localPosition : target->position()),
+          to(to),
+          local(local) {}
     void Apply(float e) override {
         const Vec3 p = Lerp(from, to, e);
-        if (local) target()->transform.localPosition = p;
-        else target()->SetPosition(p);
+        if (local)
+            target()->transform.localPosition = p;
+        else
+            target()->SetPosition(p);
     }
     Vec3 from, to;
     bool local;
@@ -75,7 +80,11 @@ public:
 class JumpTween final : public Tween {
 public:
     JumpTween(GameObject* target, Vec3 to, float height, int jumps, float duration)
-        : Tween(target, duration), from(target->transform.localPosition), to(to), height(height), jumps(std::max(1, jumps)) {}
+        : Tween(target, duration),
+          from(target->transform.localPosition),
+          to(to),
+          height(height),
+          jumps(std::max(1, jumps)) {}
     void Apply(float e) override {
         Vec3 p = Lerp(from, to, e);
         // Each jump is a parabola of the given height over its share of the time.
@@ -95,7 +104,9 @@ Tween& TweenEngine::Add(std::unique_ptr<Tween> tween) {
     return ref;
 }
 
-Tween& TweenEngine::Fill(Image* image, float to, float duration) { return Add(std::make_unique<FillTween>(image, to, duration)); }
+Tween& TweenEngine::Fill(Image* image, float to, float duration) {
+    return Add(std::make_unique<FillTween>(image, to, duration));
+}
 Tween& TweenEngine::Move(GameObject* target, Vec3 to, float duration) {
     return Add(std::make_unique<MoveTween>(target, to, duration, false));
 }
@@ -153,8 +164,9 @@ void TweenEngine::KillAll() {
 }
 
 size_t TweenEngine::Count() const {
-    return static_cast<size_t>(std::count_if(tweens.begin(), tweens.end(), [](const auto& t) { return t->IsRunning(); }) +
-                               std::count_if(added.begin(), added.end(), [](const auto& t) { return t->IsRunning(); }));
+    return static_cast<size_t>(
+        std::count_if(tweens.begin(), tweens.end(), [](const auto& t) { return t->IsRunning(); }) +
+        std::count_if(added.begin(), added.end(), [](const auto& t) { return t->IsRunning(); }));
 }
 
 }  // namespace sb

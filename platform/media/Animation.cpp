@@ -32,7 +32,8 @@ void Animation::Update() {
     elapsed += Engine::Get().deltaTime;
     // Events fire in time order as the clip passes them; an event may change the clip.
     const AnimationClip* playingDef = def;
-    while (playing && def == playingDef && nextEvent < def->events.size() && elapsed + kEpsilon >= def->events[nextEvent].time) {
+    while (playing && def == playingDef && nextEvent < def->events.size() &&
+           elapsed + kEpsilon >= def->events[nextEvent].time) {
         const std::string function = def->events[nextEvent].function;
         ++nextEvent;
         bool called = false;

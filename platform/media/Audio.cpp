@@ -50,12 +50,15 @@ void AudioSource::Update() {
     if (playing && clip) {
         position += dt;
         if (position + kEpsilon >= clip->length) {
-            if (loop && clip->length > 0) position -= clip->length * static_cast<float>(static_cast<int>(position / clip->length));
-            else playing = false;
+            if (loop && clip->length > 0)
+                position -= clip->length * static_cast<float>(static_cast<int>(position / clip->length));
+            else
+                playing = false;
         }
     }
     for (auto& s : shots) s.remaining -= dt;
-    shots.erase(std::remove_if(shots.begin(), shots.end(), [](const Shot& s) { return s.remaining <= 0; }), shots.end());
+    shots.erase(std::remove_if(shots.begin(), shots.end(), [](const Shot& s) { return s.remaining <= 0; }),
+                shots.end());
 }
 
 void AudioSource::Reflect(Reflector& r) {

@@ -34,7 +34,8 @@ void Library::LoadClips() {
     for (auto it = j->begin(); it != j->end(); ++it) {
         auto clip = std::make_unique<AudioClip>();
         clip->name = it.key();
-        if (it->is_number()) clip->length = it->get<float>();
+        if (it->is_number())
+            clip->length = it->get<float>();
         else if (it->is_object() && it->contains("length") && (*it)["length"].is_number())
             clip->length = (*it)["length"].get<float>();
         clips[clip->name] = std::move(clip);

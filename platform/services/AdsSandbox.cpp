@@ -14,32 +14,46 @@ namespace sb::services {
 
 const char* ToString(ConsentStatus s) {
     switch (s) {
-        case ConsentStatus::Unknown: return "Unknown";
-        case ConsentStatus::NotRequired: return "NotRequired";
-        case ConsentStatus::Required: return "Required";
-        case ConsentStatus::Obtained: return "Obtained";
+        case ConsentStatus::Unknown:
+            return "Unknown";
+        case ConsentStatus::NotRequired:
+            return "NotRequired";
+        case ConsentStatus::Required:
+            return "Required";
+        case ConsentStatus::Obtained:
+            return "Obtained";
     }
     return "Unknown";
 }
 
 const char* ToString(AdPosition p) {
     switch (p) {
-        case AdPosition::Top: return "Top";
-        case AdPosition::Bottom: return "Bottom";
-        case AdPosition::TopLeft: return "TopLeft";
-        case AdPosition::TopRight: return "TopRight";
-        case AdPosition::BottomLeft: return "BottomLeft";
-        case AdPosition::BottomRight: return "BottomRight";
-        case AdPosition::Center: return "Center";
+        case AdPosition::Top:
+            return "Top";
+        case AdPosition::Bottom:
+            return "Bottom";
+        case AdPosition::TopLeft:
+            return "TopLeft";
+        case AdPosition::TopRight:
+            return "TopRight";
+        case AdPosition::BottomLeft:
+            return "BottomLeft";
+        case AdPosition::BottomRight:
+            return "BottomRight";
+        case AdPosition::Center:
+            return "Center";
     }
     return "Bottom";
 }
 
 const char* ToString(ShowCompletionState s) {
     switch (s) {
-        case ShowCompletionState::Completed: return "Completed";
-        case ShowCompletionState::Skipped: return "Skipped";
-        case ShowCompletionState::Unknown: return "Unknown";
+        case ShowCompletionState::Completed:
+            return "Completed";
+        case ShowCompletionState::Skipped:
+            return "Skipped";
+        case ShowCompletionState::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
@@ -101,11 +115,16 @@ enum class Format { Interstitial, Rewarded, RewardedInterstitial, AppOpen, Fallb
 
 const char* FormatName(Format f) {
     switch (f) {
-        case Format::Interstitial: return "Interstitial";
-        case Format::Rewarded: return "Rewarded";
-        case Format::RewardedInterstitial: return "Rewarded interstitial";
-        case Format::AppOpen: return "App open";
-        case Format::Fallback: return "Fallback";
+        case Format::Interstitial:
+            return "Interstitial";
+        case Format::Rewarded:
+            return "Rewarded";
+        case Format::RewardedInterstitial:
+            return "Rewarded interstitial";
+        case Format::AppOpen:
+            return "App open";
+        case Format::Fallback:
+            return "Fallback";
     }
     return "Ad";
 }
@@ -120,7 +139,8 @@ void Raise(const F& handler, A&&... args) {
 
 }  // namespace
 
-class SandboxCore final : public PrimaryAdNetwork, public ConsentInformation,
+class SandboxCore final : public PrimaryAdNetwork,
+                          public ConsentInformation,
                           public std::enable_shared_from_this<SandboxCore> {
 public:
     // The fallback network's face of the same sandbox.
@@ -205,9 +225,8 @@ public:
         const uint64_t frame = Engine::Get().frameCount;
         // Due timers run in the order they were set; those they add wait for a later frame.
         std::vector<Timer> due;
-        auto keep = std::stable_partition(timers.begin(), timers.end(), [&](const Timer& t) {
-            return !(t.frame <= frame && t.due <= now + 1e-6);
-        });
+        auto keep = std::stable_partition(timers.begin(), timers.end(),
+                                          [&](const Timer& t) { return !(t.frame <= frame && t.due <= now + 1e-6); });
         std::move(keep, timers.end(), std::back_inserter(due));
         timers.erase(keep, timers.end());
         forgottenNow.clear();
@@ -253,7 +272,8 @@ public:
         After(settings.consentSeconds, [this, onUpdated = std::move(onUpdated)] {
             if (settings.consentUpdate == "error" || Offline())
                 Raise(onUpdated, AdError("Consent information update failed: network error"));
-            else Raise(onUpdated, AdError());
+            else
+                Raise(onUpdated, AdError());
         });
     }
 
@@ -277,7 +297,9 @@ public:
 
     void ShowForm(std::function<void(AdError)> onDismissed) {
         if (formDismissed) {
-            After(0, [onDismissed = std::move(onDismissed)] { Raise(onDismissed, AdError("The consent form is already on screen")); });
+            After(0, [onDismissed = std::move(onDismissed)] {
+                Raise(onDismissed, AdError("The consent form is already on screen"));
+            });
             return;
         }
         formDismissed = std::move(onDismissed);
@@ -397,23 +419,41 @@ public:
         }
     };
 
-    std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, BannerSize size, AdPosition position) override {
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, BannerSize size,
+                                                 AdPosition position) override {
         auto b = std::make_shared<Banner>();
         b->adUnitId = adUnitId;
         b->core = weak_from_this();
         if (banners) {
             GameObject* o = banners->CreateChild("Banner" + std::to_string(++bannerSerial));
-            Vec2 dim = size == BannerSize::Standard ? Vec2{640, 100} : size == BannerSize::Smart ? Vec2{1280, 90} : Vec2{450, 375};
-            const float top = 360 - dim.y / 2, bottom = -360 + dim.y / 2, left = -640 + dim.x / 2, right = 640 - dim.x / 2;
+            Vec2 dim = size == BannerSize::Standard ? Vec2{640, 100}
+                       : size == BannerSize::Smart  ? Vec2{1280, 90}
+                                                    : Vec2{450, 375};
+            const float top = 360 - dim.y / 2, bottom = -360 + dim.y / 2, left = -640 + dim.x / 2,
+                        right = 640 - dim.x / 2;
             Vec3 at{0, bottom, 0};
             switch (position) {
-                case AdPosition::Top: at = {0, top, 0}; break;
-                case AdPosition::Bottom: at = {0, bottom, 0}; break;
-                case AdPosition::TopLeft: at = {left, top, 0}; break;
-                case AdPosition::TopRight: at = {right, top, 0}; break;
-                case AdPosition::BottomLeft: at = {left, bottom, 0}; break;
-                case AdPosition::BottomRight: at = {right, bottom, 0}; break;
-                case AdPosition::Center: at = {0, 0, 0}; break;
+                case AdPosition::Top:
+                    at = {0, top, 0};
+                    break;
+                case AdPosition::Bottom:
+                    at = {0, bottom, 0};
+                    break;
+                case AdPosition::TopLeft:
+                    at = {left, top, 0};
+                    break;
+                case AdPosition::TopRight:
+                    at = {right, top, 0};
+                    break;
+                case AdPosition::BottomLeft:
+                    at = {left, bottom, 0};
+                    break;
+                case AdPosition::BottomRight:
+                    at = {right, bottom, 0};
+                    break;
+                case AdPosition::Center:
+                    at = {0, 0, 0};
+                    break;
             }
             o->transform.localPosition = at;
             o->transform.size = dim;
@@ -492,14 +532,16 @@ public:
     }
 
     void LoadInterstitial(const std::string& id, const AdRequest&, AdLoaded<InterstitialAd> cb) override {
-        LoadFullScreen<Interstitial, InterstitialAd>(Format::Interstitial, settings.fillInterstitial, id, std::move(cb));
+        LoadFullScreen<Interstitial, InterstitialAd>(Format::Interstitial, settings.fillInterstitial, id,
+                                                     std::move(cb));
     }
     void LoadRewarded(const std::string& id, const AdRequest&, AdLoaded<RewardedAd> cb) override {
         LoadFullScreen<Rewarded, RewardedAd>(Format::Rewarded, settings.fillRewarded, id, std::move(cb));
     }
-    void LoadRewardedInterstitial(const std::string& id, const AdRequest&, AdLoaded<RewardedInterstitialAd> cb) override {
-        LoadFullScreen<RewardedInter, RewardedInterstitialAd>(Format::RewardedInterstitial, settings.fillRewardedInterstitial, id,
-                                                   std::move(cb));
+    void LoadRewardedInterstitial(const std::string& id, const AdRequest&,
+                                  AdLoaded<RewardedInterstitialAd> cb) override {
+        LoadFullScreen<RewardedInter, RewardedInterstitialAd>(Format::RewardedInterstitial,
+                                                              settings.fillRewardedInterstitial, id, std::move(cb));
     }
     void LoadAppOpen(const std::string& id, const AdRequest&, AdLoaded<AppOpenAd> cb) override {
         LoadFullScreen<AppOpen, AppOpenAd>(Format::AppOpen, settings.fillAppOpen, id, std::move(cb));
@@ -551,7 +593,9 @@ public:
         const std::string& end = settings.end;
         if (rewarded && end != "skipped" && end != "closedEarly")
             After(settings.rewardSeconds, [this, serial] { EarnReward(serial); });
-        if (end == "completed") After(std::max(settings.showSeconds, rewarded ? settings.rewardSeconds : 0.f), [this, serial] { Close(serial); });
+        if (end == "completed")
+            After(std::max(settings.showSeconds, rewarded ? settings.rewardSeconds : 0.f),
+                  [this, serial] { Close(serial); });
         if (end == "skipped") After(1.0f, [this, serial] { Close(serial); });
         if (end == "closedEarly") After(0.25f, [this, serial] { Close(serial); });
     }
@@ -572,12 +616,13 @@ public:
         showing.clear();
         if (overlay) overlay->SetActive(false);
         if (s.listener) {
-            const auto state = s.rewardEarned ? ShowCompletionState::Completed
+            const auto state = s.rewardEarned                  ? ShowCompletionState::Completed
                                : settings.end == "closedEarly" ? ShowCompletionState::Unknown
                                                                : ShowCompletionState::Skipped;
             FallbackAdListener* l = s.listener;
             const std::string placement = s.placement;
-            After(0, [l, placement, state] { l->OnShowComplete(placement, state); }, l);
+            After(
+                0, [l, placement, state] { l->OnShowComplete(placement, state); }, l);
             return;
         }
         if (auto a = s.ad.lock()) RaiseLater(a, &FullScreenAd::OnAdFullScreenContentClosed);
@@ -599,46 +644,63 @@ public:
         }
         Log::Info("Fallback ad network: initialising game " + gameId + (testMode ? " in test mode" : ""));
         if (!settings.fallbackSupported) {
-            After(0, [listener] { listener->OnInitializationFailed("NOT_SUPPORTED", "Not supported on this device"); }, listener);
+            After(
+                0, [listener] { listener->OnInitializationFailed("NOT_SUPPORTED", "Not supported on this device"); },
+                listener);
             return;
         }
         if (fallbackInitialized) {
-            After(0, [listener] { listener->OnInitializationComplete(); }, listener);
+            After(
+                0, [listener] { listener->OnInitializationComplete(); }, listener);
             return;
         }
         const bool ok = settings.fallbackInit == "ok";
-        After(settings.initSeconds, [this, listener, ok] {
-            if (!ok) {
-                listener->OnInitializationFailed("INTERNAL_ERROR", "Initialisation failed (sandbox setting)");
-                return;
-            }
-            fallbackInitialized = true;
-            listener->OnInitializationComplete();
-        }, listener);
+        After(
+            settings.initSeconds,
+            [this, listener, ok] {
+                if (!ok) {
+                    listener->OnInitializationFailed("INTERNAL_ERROR", "Initialisation failed (sandbox setting)");
+                    return;
+                }
+                fallbackInitialized = true;
+                listener->OnInitializationComplete();
+            },
+            listener);
     }
 
     void FallbackLoad(const std::string& placementId, FallbackAdListener* listener) {
         if (!listener) return;
         if (!fallbackInitialized) {
-            After(0, [listener, placementId] { listener->OnFailedToLoad(placementId, "INITIALIZE_FAILED", "Not initialised"); }, listener);
+            After(
+                0,
+                [listener, placementId] {
+                    listener->OnFailedToLoad(placementId, "INITIALIZE_FAILED", "Not initialised");
+                },
+                listener);
             return;
         }
         const bool fill = settings.fillFallback;
-        After(settings.loadSeconds, [this, listener, placementId, fill] {
-            if (!fill || Offline()) {
-                listener->OnFailedToLoad(placementId, fill ? "NETWORK_ERROR" : "NO_FILL", "Nothing to load for " + placementId);
-                return;
-            }
-            if (std::find(fallbackLoaded.begin(), fallbackLoaded.end(), placementId) == fallbackLoaded.end())
-                fallbackLoaded.push_back(placementId);
-            listener->OnAdLoaded(placementId);
-        }, listener);
+        After(
+            settings.loadSeconds,
+            [this, listener, placementId, fill] {
+                if (!fill || Offline()) {
+                    listener->OnFailedToLoad(placementId, fill ? "NETWORK_ERROR" : "NO_FILL",
+                                             "Nothing to load for " + placementId);
+                    return;
+                }
+                if (std::find(fallbackLoaded.begin(), fallbackLoaded.end(), placementId) == fallbackLoaded.end())
+                    fallbackLoaded.push_back(placementId);
+                listener->OnAdLoaded(placementId);
+            },
+            listener);
     }
 
     void FallbackShow(const std::string& placementId, FallbackAdListener* listener) {
         if (!listener) return;
         auto fail = [&](const char* error, const std::string& message) {
-            After(0, [listener, placementId, error, message] { listener->OnShowFailure(placementId, error, message); }, listener);
+            After(
+                0, [listener, placementId, error, message] { listener->OnShowFailure(placementId, error, message); },
+                listener);
         };
         if (!fallbackInitialized) return fail("NOT_INITIALIZED", "Not initialised");
         auto it = std::find(fallbackLoaded.begin(), fallbackLoaded.end(), placementId);
@@ -652,7 +714,8 @@ public:
         s.listener = listener;
         s.rewarded = true;
         Open(std::move(s));
-        After(0, [listener, placementId] { listener->OnShowStart(placementId); }, listener);
+        After(
+            0, [listener, placementId] { listener->OnShowStart(placementId); }, listener);
     }
 
     void FallbackForget(FallbackAdListener* listener) {

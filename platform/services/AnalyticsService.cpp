@@ -4,18 +4,24 @@ namespace sb {
 
 const char* ToString(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Started: return "Started";
-        case ProgressionStatus::Completed: return "Completed";
-        case ProgressionStatus::Failed: return "Failed";
+        case ProgressionStatus::Started:
+            return "Started";
+        case ProgressionStatus::Completed:
+            return "Completed";
+        case ProgressionStatus::Failed:
+            return "Failed";
     }
     return "Started";
 }
 
 const char* ToString(AdType type) {
     switch (type) {
-        case AdType::Interstitial: return "Interstitial";
-        case AdType::Reward: return "Reward";
-        case AdType::Banner: return "Banner";
+        case AdType::Interstitial:
+            return "Interstitial";
+        case AdType::Reward:
+            return "Reward";
+        case AdType::Banner:
+            return "Banner";
     }
     return "Interstitial";
 }

@@ -18,11 +18,13 @@ public:
     virtual void OnInitializationComplete() = 0;
     virtual void OnInitializationFailed(const std::string& error, const std::string& message) = 0;
     virtual void OnAdLoaded(const std::string& placementId) = 0;
-    virtual void OnFailedToLoad(const std::string& placementId, const std::string& error, const std::string& message) = 0;
+    virtual void OnFailedToLoad(const std::string& placementId, const std::string& error,
+                                const std::string& message) = 0;
     virtual void OnShowStart(const std::string& placementId) = 0;
     virtual void OnShowClick(const std::string& placementId) = 0;
     virtual void OnShowComplete(const std::string& placementId, ShowCompletionState state) = 0;
-    virtual void OnShowFailure(const std::string& placementId, const std::string& error, const std::string& message) = 0;
+    virtual void OnShowFailure(const std::string& placementId, const std::string& error,
+                               const std::string& message) = 0;
 };
 
 class FallbackAdNetwork {

@@ -114,7 +114,8 @@ void LocalAnalyticsService::LoadRemoteConfig() {
             if (!it.value().is_string()) problem = "holds a value that is not text under \"" + it.key() + "\"";
     }
     if (!problem.empty()) {
-        Log::Error("The remote configuration " + path.string() + " " + problem + "; every remote value keeps its default");
+        Log::Error("The remote configuration " + path.string() + " " + problem +
+                   "; every remote value keeps its default");
         return;
     }
     for (auto it = json.begin(); it != json.end(); ++it) remote[it.key()] = it.value().get<std::string>();

@@ -95,7 +95,8 @@ fs::path MoveAside(const fs::path& path, std::string_view why) {
     const auto now = std::chrono::system_clock::now();
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     fs::path aside = path.string() + ".unreadable-" + std::to_string(stamp);
-    for (int n = 1; Exists(aside); ++n) aside = path.string() + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
+    for (int n = 1; Exists(aside); ++n)
+        aside = path.string() + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {

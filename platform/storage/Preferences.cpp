@@ -24,9 +24,9 @@ void Preferences::Load() {
         for (auto it = json.begin(); it != json.end(); ++it) {
             const auto& v = it.value();
             // Non-negative numbers parse as unsigned: read as signed, those above 2^63 would wrap.
-            const bool fits = v.is_number_unsigned()
-                                  ? v.get<uint64_t>() <= INT32_MAX
-                                  : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+            const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                     : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                                                           v.get<int64_t>() <= INT32_MAX;
             if (!fits) {
                 why = "the value of \"" + it.key() + "\" is not a 32-bit integer";
                 break;
@@ -37,7 +37,8 @@ void Preferences::Load() {
         files::MoveAside(file, why);
         return;
     }
-    for (auto it = json.begin(); it != json.end(); ++it) values[it.key()] = static_cast<int32_t>(it.value().get<int64_t>());
+    for (auto it = json.begin(); it != json.end(); ++it)
+        values[it.key()] = static_cast<int32_t>(it.value().get<int64_t>());
 }
 
 int32_t Preferences::GetInt(std::string_view key) const {

@@ -17,7 +17,8 @@ protected:
     void SandboxFile(const Json& settings) {
         files::WriteText(dataDir / services::AdsSandbox::kSettingsFile, settings.dump());
     }
-    void StartOnline(const std::string& scene, NetworkReachability net = NetworkReachability::ReachableViaLocalAreaNetwork) {
+    void StartOnline(const std::string& scene,
+                     NetworkReachability net = NetworkReachability::ReachableViaLocalAreaNetwork) {
         MakeEngine();
         // An empty stage for tests that bring their own stand-in controllers.
         engine->RegisterScene("Stage", [](Scene&) {});
@@ -32,7 +33,10 @@ protected:
     MobAdsNetwork& Ads() { return *MobAdsNetwork::instance; }
     services::AdsSandbox& Sandbox() { return services::AdsSandbox::Get(); }
     std::string Showing() { return Get("AdsSandbox.showing").get<std::string>(); }
-    void Close() { ASSERT_TRUE(Press("AdsSandbox.CloseAd")); Frames(2); }
+    void Close() {
+        ASSERT_TRUE(Press("AdsSandbox.CloseAd"));
+        Frames(2);
+    }
     void Set(const std::string& key, const std::string& value) { Run("ads " + key + " " + value); }
 };
 

@@ -31,8 +31,8 @@ TEST_F(CountDownPanel, CountsThreeToZeroFromTwoSecondsAndHidesAtSix) {
         bool shown;
         const char* text;
     };
-    const Moment moments[] = {{1.9, false, ""},  {2.05, true, "3"}, {3.05, true, "2"},
-                              {4.05, true, "1"}, {5.05, true, "0"}, {5.95, true, "0"}, {6.05, false, "0"}};
+    const Moment moments[] = {{1.9, false, ""},  {2.05, true, "3"}, {3.05, true, "2"}, {4.05, true, "1"},
+                              {5.05, true, "0"}, {5.95, true, "0"}, {6.05, false, "0"}};
     double now = 0;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.at);

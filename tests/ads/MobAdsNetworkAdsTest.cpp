@@ -41,7 +41,8 @@ TEST_F(Banners, ShowAndHideFollowTheWantedStateAndTheSwitch) {
         {"hide custom without switches", &MobAdsNetwork::HideCustomBanner, false, "customBannerView", false, "Hide"},
         {"show custom without switches", &MobAdsNetwork::ShowCustomBanner, false, "customBannerView", false, "Hide"},
         {"show custom", &MobAdsNetwork::ShowCustomBanner, true, "customBannerView", true, "Show"},
-        {"show custom again without switches", &MobAdsNetwork::ShowCustomBanner, false, "customBannerView", true, "Show"},
+        {"show custom again without switches", &MobAdsNetwork::ShowCustomBanner, false, "customBannerView", true,
+         "Show"},
     };
     RemoteAdSwitches* switches = RemoteAdSwitches::instance;
     ASSERT_NE(switches, nullptr);
@@ -115,7 +116,8 @@ TEST_F(Interstitials, ThePanelCountsDownAndTheAdFollowsFourSecondsAfterTheReques
     StartLoaded();
     Ads().ShowInterstitial("LoadingScene");
     EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], true);
-    for (const char* text : {"Showing Ad After : 3", "Showing Ad After : 2", "Showing Ad After : 1", "Showing Ad After : 0"}) {
+    for (const char* text :
+         {"Showing Ad After : 3", "Showing Ad After : 2", "Showing Ad After : 1", "Showing Ad After : 0"}) {
         EXPECT_EQ(Get("MobAdsNetwork.TimeCounter.text"), text);
         EXPECT_EQ(Showing(), "");
         Wait(1);

@@ -39,11 +39,23 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
         {"interstitial tried when the loaded flag is off", Json::object(), true, true, "Rewarded interstitial", 1, 0,
          "(RewardedInterstitial, Admob)"},
         {"fallback after both primaries",
-         {{"fillRewarded", false}, {"fillRewardedInterstitial", false}}, true, false, "Fallback", 1, 0, "(0, Fallback)"},
+         {{"fillRewarded", false}, {"fillRewardedInterstitial", false}},
+         true,
+         false,
+         "Fallback",
+         1,
+         0,
+         "(0, Fallback)"},
         {"fallback when the interstitial is not used", none, false, false, "Fallback", 1, 0, "(0, Fallback)"},
         {"nothing at all", {{"fillRewarded", false}, {"fallbackSupported", false}}, false, false, "", 0, 1, ""},
         {"nothing, through the rewarded interstitial",
-         {{"fillRewarded", false}, {"fillRewardedInterstitial", false}, {"fallbackSupported", false}}, true, false, "", 0, 1, ""},
+         {{"fillRewarded", false}, {"fillRewardedInterstitial", false}, {"fallbackSupported", false}},
+         true,
+         false,
+         "",
+         0,
+         1,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,11 +85,11 @@ TEST_F(Rewarded, HowTheVideoEndsDecidesTheCallback) {
         int successes, failures;
     };
     const Case cases[] = {
-        {"skipped", true, 1, 0},        // a skipped fallback video still pays
-        {"closedEarly", true, 1, 0},    // so does any other completion state
-        {"failed", true, 0, 1},         // a fallback that cannot show reports failure
-        {"skipped", false, 0, 0},       // a primary video closed before the reward pays nothing
-        {"failed", false, 0, 0},        // nor does one that cannot open: only logged
+        {"skipped", true, 1, 0},      // a skipped fallback video still pays
+        {"closedEarly", true, 1, 0},  // so does any other completion state
+        {"failed", true, 0, 1},       // a fallback that cannot show reports failure
+        {"skipped", false, 0, 0},     // a primary video closed before the reward pays nothing
+        {"failed", false, 0, 0},      // nor does one that cannot open: only logged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.end) + (c.fallback ? " fallback" : " primary"));

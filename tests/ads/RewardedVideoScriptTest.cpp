@@ -73,7 +73,8 @@ protected:
         GameObject* o = engine->activeScene()->Find(path);
         if (!o) {
             const auto slash = path.rfind('/');
-            GameObject* parent = slash == std::string::npos ? nullptr : engine->activeScene()->Find(path.substr(0, slash));
+            GameObject* parent =
+                slash == std::string::npos ? nullptr : engine->activeScene()->Find(path.substr(0, slash));
             o = parent ? parent->CreateChild(path.substr(slash + 1)) : engine->activeScene()->CreateRoot(path);
         }
         o->AddComponent<sb::Button>();
@@ -98,7 +99,8 @@ protected:
         Button("Hint4/WatchAd");
         Button("BestProfitBtnObj");
         SceneKit kit(scene, "rewardOffers.json");
-        offers = AddRewardOffers(kit, {{"Hint4/WatchAd", "VideoAdForReward"}, {"BestProfitBtnObj", "VideoAdForProfit"}});
+        offers =
+            AddRewardOffers(kit, {{"Hint4/WatchAd", "VideoAdForReward"}, {"BestProfitBtnObj", "VideoAdForProfit"}});
         ASSERT_TRUE(kit.ok());
         Frames(1);
     }

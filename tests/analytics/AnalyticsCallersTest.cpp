@@ -12,7 +12,8 @@ protected:
     // The events written since `from`, by kind and name only where parameters do not matter.
     std::vector<Json> EventsSince(size_t from) {
         const auto all = WrittenEvents(dataDir);
-        return from < all.size() ? std::vector<Json>(all.begin() + static_cast<long>(from), all.end()) : std::vector<Json>{};
+        return from < all.size() ? std::vector<Json>(all.begin() + static_cast<long>(from), all.end())
+                                 : std::vector<Json>{};
     }
 };
 

@@ -72,7 +72,9 @@ TEST_F(GameAnalyticsTest, EachOperationSendsItsEventsInOrder) {
          [](auto& a) { a.LevelRestarted("Easy", "Auction_5"); },
          {Event("custom", "Auction", P({{"Mode", "Easy"}, {"Number", "Auction_5"}, {"Status", "Restarted"}}))}},
         {"AdmobOpenAppShown", [](auto& a) { a.AdmobOpenAppShown(); }, {Event("custom", "Admob_OpenApp_Displayed")}},
-        {"ApplovinOpenApShown", [](auto& a) { a.ApplovinOpenApShown(); }, {Event("custom", "Applovin_OpenApp_Displayed")}},
+        {"ApplovinOpenApShown",
+         [](auto& a) { a.ApplovinOpenApShown(); },
+         {Event("custom", "Applovin_OpenApp_Displayed")}},
         {"AdmobIntersititalShown",
          [](auto& a) { a.AdmobIntersititalShown("Loading"); },
          {Event("ad", "Interstitial", P({{"location", "Loading"}, {"adId", "0"}, {"provider", "Admob"}}))}},
@@ -99,8 +101,9 @@ TEST_F(GameAnalyticsTest, EachOperationSendsItsEventsInOrder) {
          {Event("ad", "Reward", P({{"location", "Shop"}, {"adId", "0"}, {"provider", "Applovin"}}))}},
         {"IAPTrackingEvent",
          [](auto& a) { a.IAPTrackingEvent(); },
-         {Event("purchase", "currencyPack01",
-                P({{"store", "Apple App Store"}, {"currency", "USD"}, {"amount", "5.99"}, {"category", "Currencies"}}))}},
+         {Event(
+             "purchase", "currencyPack01",
+             P({{"store", "Apple App Store"}, {"currency", "USD"}, {"amount", "5.99"}, {"category", "Currencies"}}))}},
     };
     GameAnalytics& reporter = Reporter();
     std::vector<Json> expected;

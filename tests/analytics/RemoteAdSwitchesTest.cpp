@@ -19,7 +19,8 @@ public:
     }
     bool IsInitialized() const override { return initialized; }
     void CustomEvent(std::string_view, const EventParameters&) override {}
-    void ProgressionEvent(ProgressionStatus, std::string_view, std::string_view, std::optional<std::string_view>) override {}
+    void ProgressionEvent(ProgressionStatus, std::string_view, std::string_view,
+                          std::optional<std::string_view>) override {}
     void AdEvent(AdType, std::string_view, std::string_view, std::string_view) override {}
     void PurchaseEvent(std::string_view, std::string_view, float, std::string_view, std::string_view) override {}
     void UpdateRemoteConfig(std::function<void()> completion) override {
@@ -69,7 +70,8 @@ protected:
         return service;
     }
     void Net(bool on) {
-        engine->device.SetReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable);
+        engine->device.SetReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                          : NetworkReachability::NotReachable);
     }
     void RemoteConfig(const std::string& text) {
         ASSERT_TRUE(files::WriteText(dataDir / LocalAnalyticsService::kRemoteConfigFile, text));
@@ -80,8 +82,8 @@ protected:
     }
     std::vector<bool> States() {
         const auto& s = Switches();
-        return {s.ReturnBannerState(), s.ReturnBannerB2State(), s.ReturnCustomBannerState(), s.ReturnInterstitialState(),
-                s.ReturnAppOpenState()};
+        return {s.ReturnBannerState(), s.ReturnBannerB2State(), s.ReturnCustomBannerState(),
+                s.ReturnInterstitialState(), s.ReturnAppOpenState()};
     }
     size_t Errors() {
         size_t n = 0;
@@ -95,8 +97,10 @@ TEST_F(RemoteAdSwitchesTest, ASwitchIsOnExactlyWhenItsRemoteTextIsTrue) {
     const struct {
         const char* text;  // null: the key is missing
         bool on;
-    } texts[] = {{"true", true}, {"TRUE", false}, {"True", false}, {"1", false}, {" true", false}, {"", false}, {nullptr, true}};
-    const char* keys[] = {"bannerDisplay", "bannerDisplayB2", "customBannerDisplay", "interstitialDisplay", "openAppDisplay"};
+    } texts[] = {{"true", true},   {"TRUE", false}, {"True", false}, {"1", false},
+                 {" true", false}, {"", false},     {nullptr, true}};
+    const char* keys[] = {"bannerDisplay", "bannerDisplayB2", "customBannerDisplay", "interstitialDisplay",
+                          "openAppDisplay"};
     for (size_t k = 0; k < std::size(keys); ++k) {
         for (const auto& t : texts) {
             SCOPED_TRACE(std::string(keys[k]) + " = " + (t.text ? "\"" + std::string(t.text) + "\"" : "(missing)"));
@@ -136,8 +140,9 @@ TEST_F(RemoteAdSwitchesTest, TheConsoleShowsTheRemoteTexts) {
 }
 
 TEST_F(RemoteAdSwitchesTest, AnUnusableRemoteFileLeavesEverySwitchOnWithOneError) {
-    for (const char* bytes : {"{\"interstitialDisplay\": \"false\",", R"({"interstitialDisplay": "false", "openAppDisplay": false})",
-                              R"({"bannerDisplay": 0})"}) {
+    for (const char* bytes :
+         {"{\"interstitialDisplay\": \"false\",", R"({"interstitialDisplay": "false", "openAppDisplay": false})",
+          R"({"bannerDisplay": 0})"}) {
         SCOPED_TRACE(bytes);
         TearDown();
         SetUp();

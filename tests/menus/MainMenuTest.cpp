@@ -100,8 +100,7 @@ TEST_F(MainMenuTest, ReturningPlayerSeesTheWalletAndNoGreeting) {
 TEST_F(MainMenuTest, PlayWaitsForItsClickThenGoesToTheSelection) {
     Open(1, 10);
     ASSERT_TRUE(Press("MainMenu.PlayBtn"));
-    for (Button* b : menu->AllButtons)
-        EXPECT_FALSE(b->enabled) << b->gameObject()->Path();
+    for (Button* b : menu->AllButtons) EXPECT_FALSE(b->enabled) << b->gameObject()->Path();
     EXPECT_FALSE(Press("MainMenu.PlayBtn"));
     const float click = SoundManager::instance->PlayBtnClickSound->length;
     ASSERT_GT(click, 0.1f);

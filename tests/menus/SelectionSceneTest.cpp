@@ -40,8 +40,7 @@ struct LockCase {
 TEST_F(SelectionSceneTest, AvailabilityScrollAndNewestCardFollowTheLockKeys) {
     auto upTo = [](int last) {
         std::vector<std::pair<int, int32_t>> l;
-        for (int n = 0; n <= last; ++n)
-            l.push_back({n, 1});
+        for (int n = 0; n <= last; ++n) l.push_back({n, 1});
         return l;
     };
     const std::vector<LockCase> cases = {
@@ -59,8 +58,7 @@ TEST_F(SelectionSceneTest, AvailabilityScrollAndNewestCardFollowTheLockKeys) {
         SetUp();
         MakeEngine();
         SetPref(keys::GameFirstTimePlay, 1);
-        for (auto [n, v] : c.locks)
-            SetPref(keys::LockAuction(n), v);
+        for (auto [n, v] : c.locks) SetPref(keys::LockAuction(n), v);
         Start(scenes::SelectionScene);
         Frames(1);
         auto* s = engine->FindObjectOfType<SelectionScene>();
@@ -109,8 +107,7 @@ TEST_F(SelectionSceneTest, ExactFeeEntersLeavingNothingAfterOneAndAHalfSeconds) 
     EXPECT_EQ(Get("GameManager.LevelNumber"), 2);
     EXPECT_EQ(Get("LoadingScene.SceneName"), "GamePlay3");
     // The decision is taken: the available buttons are switched off, no second press.
-    for (int n : {0, 2})
-        EXPECT_FALSE(selection->SelectButtons[static_cast<size_t>(n)]->enabled) << n;
+    for (int n : {0, 2}) EXPECT_FALSE(selection->SelectButtons[static_cast<size_t>(n)]->enabled) << n;
     EXPECT_FALSE(Press("SelectionScene.LevelBtnPress 0"));
 
     Wait(1.4);

@@ -33,8 +33,7 @@ protected:
         MakeEngine();
         engine->RegisterScene(kProbe, BuildProbe);
         SetPref(keys::GameFirstTimePlay, 1);
-        for (auto [k, v] : prefs)
-            SetPref(k, v);
+        for (auto [k, v] : prefs) SetPref(k, v);
         Start(scene);
         Frames(1);
         popup = engine->FindObjectOfType<SettingPopup>();

@@ -57,7 +57,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // The names of the entries of a folder, sorted.
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -65,9 +66,8 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
 // Whether a line of that level containing `part` was logged since the log was last cleared.
 inline bool Logged(LogLevel level, std::string_view part) {
     const auto& lines = Log::Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) {
-        return l.level == level && l.text.find(part) != std::string::npos;
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(part) != std::string::npos; });
 }
 inline bool LoggedError(std::string_view part) { return Logged(LogLevel::Error, part); }
 

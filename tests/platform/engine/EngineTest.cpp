@@ -71,15 +71,11 @@ TEST(FrameOrderTest, EachPhaseOfAFrameRunsInTheDocumentedOrder) {
     engine.QueueTap(button);
     engine.Step(test::kFrame);
     const Seen expected = {
-        {"tap", "First"},
-        {"start", "First"},
-        {"update", "First"},
-        {"routine", "First"},
-        {"tween", "First"},
-        {"end of frame", "First"},
-        {"destroyed", "First"},  // objects destroyed during the frame leave the tree
-        {"unload", "First"},     // then the requested load unloads the old scene...
-        {"build", "Next"},       // ...and builds the new one
+        {"tap", "First"},    {"start", "First"},        {"update", "First"},    {"routine", "First"},
+        {"tween", "First"},  {"end of frame", "First"}, {"destroyed", "First"},  // objects destroyed during the frame
+                                                                                 // leave the tree
+        {"unload", "First"},  // then the requested load unloads the old scene...
+        {"build", "Next"},    // ...and builds the new one
     };
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(engine.ActiveSceneName(), "Next");

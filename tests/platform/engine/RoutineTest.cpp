@@ -96,25 +96,30 @@ TEST_P(RoutineWaitTest, ResumesInTheFrameTheWaitIsOver) {
     const WaitCase& c = GetParam();
     engine->timeScale = c.timeScale;
     switch (c.kind) {
-        case WaitCase::Scaled: owner->StartCoroutine(MarkAround(WaitForSeconds{c.seconds}, "w", &marks)); break;
-        case WaitCase::Real: owner->StartCoroutine(MarkAround(WaitForSecondsRealtime{c.seconds}, "w", &marks)); break;
-        case WaitCase::Next: owner->StartCoroutine(MarkAround(NextFrame{}, "w", &marks)); break;
+        case WaitCase::Scaled:
+            owner->StartCoroutine(MarkAround(WaitForSeconds{c.seconds}, "w", &marks));
+            break;
+        case WaitCase::Real:
+            owner->StartCoroutine(MarkAround(WaitForSecondsRealtime{c.seconds}, "w", &marks));
+            break;
+        case WaitCase::Next:
+            owner->StartCoroutine(MarkAround(NextFrame{}, "w", &marks));
+            break;
     }
     const int frames = FramesUntil([&] { return marks.size() == 2; }, 400);
     EXPECT_EQ(frames, c.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, RoutineWaitTest,
-    ::testing::Values(WaitCase{"ScaledOneSecond", WaitCase::Scaled, 1.f, 1.f, 60},
-                      WaitCase{"ScaledFiveTimesFaster", WaitCase::Scaled, 1.f, 5.f, 12},
-                      WaitCase{"ScaledHalfSpeed", WaitCase::Scaled, 0.5f, 0.5f, 60},
-                      WaitCase{"ScaledZeroStillYieldsAFrame", WaitCase::Scaled, 0.f, 1.f, 1},
-                      WaitCase{"ScaledFrozen", WaitCase::Scaled, 0.1f, 0.f, 401},
-                      WaitCase{"RealIgnoresFreeze", WaitCase::Real, 1.f, 0.f, 60},
-                      WaitCase{"RealIgnoresFastForward", WaitCase::Real, 1.f, 5.f, 60},
-                      WaitCase{"NextFrameWhileFrozen", WaitCase::Next, 0.f, 0.f, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, RoutineWaitTest,
+                         ::testing::Values(WaitCase{"ScaledOneSecond", WaitCase::Scaled, 1.f, 1.f, 60},
+                                           WaitCase{"ScaledFiveTimesFaster", WaitCase::Scaled, 1.f, 5.f, 12},
+                                           WaitCase{"ScaledHalfSpeed", WaitCase::Scaled, 0.5f, 0.5f, 60},
+                                           WaitCase{"ScaledZeroStillYieldsAFrame", WaitCase::Scaled, 0.f, 1.f, 1},
+                                           WaitCase{"ScaledFrozen", WaitCase::Scaled, 0.1f, 0.f, 401},
+                                           WaitCase{"RealIgnoresFreeze", WaitCase::Real, 1.f, 0.f, 60},
+                                           WaitCase{"RealIgnoresFastForward", WaitCase::Real, 1.f, 5.f, 60},
+                                           WaitCase{"NextFrameWhileFrozen", WaitCase::Next, 0.f, 0.f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, ScaledWaitPausesWhileTimeIsFrozenAndGoesOnAfter) {
     owner->StartCoroutine(MarkAround(WaitForSeconds{1.f}, "w", &marks));

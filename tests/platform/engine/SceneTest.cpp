@@ -250,8 +250,10 @@ TEST_F(SceneTest, SiblingOrderAndReparenting) {
     };
     for (const Step& s : {Step{c, 0, {"C", "A", "B"}}, Step{c, 1, {"A", "C", "B"}}, Step{a, 1 << 30, {"C", "B", "A"}},
                           Step{b, 99, {"C", "A", "B"}}, Step{b, -5, {"B", "C", "A"}}}) {
-        if (s.index == 1 << 30) s.object->SetAsLastSibling();
-        else s.object->SetSiblingIndex(s.index);
+        if (s.index == 1 << 30)
+            s.object->SetAsLastSibling();
+        else
+            s.object->SetSiblingIndex(s.index);
         EXPECT_EQ(ChildNames(list), s.order);
     }
     EXPECT_EQ(list->GetChild(0), b);

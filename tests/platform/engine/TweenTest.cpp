@@ -28,27 +28,72 @@ struct TweenCase {
 std::vector<TweenCase> Cases() {
     auto local = [](const GameObject& o) { return o.transform.localPosition; };
     return {
-        {"Fill", [](GameObject& o) { o.AddComponent<Image>()->fillAmount = 0; },
+        {"Fill",
+         [](GameObject& o) { o.AddComponent<Image>()->fillAmount = 0; },
          [](TweenEngine& t, GameObject& o) -> Tween& { return t.Fill(o.GetComponent<Image>(), 1, 1); },
-         [](const GameObject& o) { return Vec3{o.GetComponent<Image>()->fillAmount, 0, 0}; },
-         {0.25f, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}},
-        {"LocalMove", [](GameObject& o) { o.transform.localPosition = {4, 0, 0}; },
-         [](TweenEngine& t, GameObject& o) -> Tween& { return t.LocalMove(&o, {8, -4, 0}, 1); }, local,
-         {5, -1, 0}, {6, -2, 0}, {8, -4, 0}},
+         [](const GameObject& o) {
+             return Vec3{o.GetComponent<Image>()->fillAmount, 0, 0};
+         },
+         {0.25f, 0, 0},
+         {0.5f, 0, 0},
+         {1, 0, 0}},
+        {"LocalMove",
+         [](GameObject& o) {
+             o.transform.localPosition = {4, 0, 0};
+         },
+         [](TweenEngine& t, GameObject& o) -> Tween& {
+             return t.LocalMove(&o, {8, -4, 0}, 1);
+         },
+         local,
+         {5, -1, 0},
+         {6, -2, 0},
+         {8, -4, 0}},
         // The object sits under a parent at x = 100: a world move ends at local x = 10.
-        {"MoveInWorldSpace", [](GameObject& o) { o.parent()->transform.localPosition = {100, 0, 0}; },
-         [](TweenEngine& t, GameObject& o) -> Tween& { return t.Move(&o, {110, 20, 0}, 1); }, local,
-         {2.5f, 5, 0}, {5, 10, 0}, {10, 20, 0}},
-        {"RotateTheShortWayThroughZero", [](GameObject& o) { o.transform.localEulerAngles = {0, 0, 350}; },
-         [](TweenEngine& t, GameObject& o) -> Tween& { return t.Rotate(&o, {0, 0, 10}, 1); },
-         [](const GameObject& o) { return o.transform.localEulerAngles; }, {0, 0, 355}, {0, 0, 0}, {0, 0, 10}, true},
-        {"RotateTheShortWayBackwards", [](GameObject& o) { o.transform.localEulerAngles = {0, 0, 10}; },
-         [](TweenEngine& t, GameObject& o) -> Tween& { return t.Rotate(&o, {0, 0, 290}, 1); },
-         [](const GameObject& o) { return o.transform.localEulerAngles; }, {0, 0, 350}, {0, 0, 330}, {0, 0, 290}, true},
+        {"MoveInWorldSpace",
+         [](GameObject& o) {
+             o.parent()->transform.localPosition = {100, 0, 0};
+         },
+         [](TweenEngine& t, GameObject& o) -> Tween& {
+             return t.Move(&o, {110, 20, 0}, 1);
+         },
+         local,
+         {2.5f, 5, 0},
+         {5, 10, 0},
+         {10, 20, 0}},
+        {"RotateTheShortWayThroughZero",
+         [](GameObject& o) {
+             o.transform.localEulerAngles = {0, 0, 350};
+         },
+         [](TweenEngine& t, GameObject& o) -> Tween& {
+             return t.Rotate(&o, {0, 0, 10}, 1);
+         },
+         [](const GameObject& o) { return o.transform.localEulerAngles; },
+         {0, 0, 355},
+         {0, 0, 0},
+         {0, 0, 10},
+         true},
+        {"RotateTheShortWayBackwards",
+         [](GameObject& o) {
+             o.transform.localEulerAngles = {0, 0, 10};
+         },
+         [](TweenEngine& t, GameObject& o) -> Tween& {
+             return t.Rotate(&o, {0, 0, 290}, 1);
+         },
+         [](const GameObject& o) { return o.transform.localEulerAngles; },
+         {0, 0, 350},
+         {0, 0, 330},
+         {0, 0, 290},
+         true},
         // Two jumps of height 3: at the top of the first at a quarter, on the ground at half.
-        {"LocalJump", [](GameObject&) {},
-         [](TweenEngine& t, GameObject& o) -> Tween& { return t.LocalJump(&o, {8, 0, 0}, 3, 2, 1); }, local,
-         {2, 3, 0}, {4, 0, 0}, {8, 0, 0}},
+        {"LocalJump",
+         [](GameObject&) {},
+         [](TweenEngine& t, GameObject& o) -> Tween& {
+             return t.LocalJump(&o, {8, 0, 0}, 3, 2, 1);
+         },
+         local,
+         {2, 3, 0},
+         {4, 0, 0},
+         {8, 0, 0}},
     };
 }
 
@@ -108,7 +153,9 @@ TEST_F(TweenTest, EndsInTheFrameItsDurationHasPassed) {
     for (const int frames : {30, 60, 120, 180, 270, 1200}) {
         GameObject* object = engine->CreateObject("Card");
         int completions = 0;
-        engine->tweens.LocalMove(object, {1, 0, 0}, static_cast<float>(frames) / 60.f).OnComplete([&] { ++completions; });
+        engine->tweens.LocalMove(object, {1, 0, 0}, static_cast<float>(frames) / 60.f).OnComplete([&] {
+            ++completions;
+        });
         Frames(frames - 1);
         EXPECT_EQ(completions, 0) << frames;
         Frames(1);

@@ -63,9 +63,10 @@ TEST_F(AdsSandboxTest, TheConsoleCommandSetsKnownKeysOnly) {
         const char* line;
         bool ok;
     };
-    for (const Case c : {Case{"ads end skipped", true}, Case{"ads loadSeconds 0.25", true}, Case{"ads fillRewarded false", true},
-                         Case{"ads consent NotRequired", true}, Case{"ads volume 3", false}, Case{"ads end never", false},
-                         Case{"ads loadSeconds -1", false}, Case{"ads fillRewarded maybe", false}, Case{"ads end", false}}) {
+    for (const Case c :
+         {Case{"ads end skipped", true}, Case{"ads loadSeconds 0.25", true}, Case{"ads fillRewarded false", true},
+          Case{"ads consent NotRequired", true}, Case{"ads volume 3", false}, Case{"ads end never", false},
+          Case{"ads loadSeconds -1", false}, Case{"ads fillRewarded maybe", false}, Case{"ads end", false}}) {
         SCOPED_TRACE(c.line);
         std::string error;
         EXPECT_EQ(console->Execute(c.line, error), c.ok) << error;
@@ -139,7 +140,8 @@ TEST_F(AdsSandboxTest, BannersShowAfterLoadingAndHideOrGo) {
     auto banner = primary.CreateBannerView("unit", services::BannerSize::Standard, services::AdPosition::Bottom);
     int loaded = 0;
     banner->OnBannerAdLoaded = [&] { ++loaded; };
-    GameObject* object = engine->FindObject("AdsSandbox/Banners") ? engine->Survivors().Find("AdsSandbox/Banners/Banner1") : nullptr;
+    GameObject* object =
+        engine->FindObject("AdsSandbox/Banners") ? engine->Survivors().Find("AdsSandbox/Banners/Banner1") : nullptr;
     ASSERT_NE(object, nullptr);
     banner->LoadAd({});
     EXPECT_FALSE(object->activeSelf());
@@ -170,7 +172,9 @@ class Listener final : public services::FallbackAdListener {
 public:
     std::vector<std::string> events;
     void OnInitializationComplete() override { events.push_back("init"); }
-    void OnInitializationFailed(const std::string& e, const std::string&) override { events.push_back("init failed " + e); }
+    void OnInitializationFailed(const std::string& e, const std::string&) override {
+        events.push_back("init failed " + e);
+    }
     void OnAdLoaded(const std::string& p) override { events.push_back("loaded " + p); }
     void OnFailedToLoad(const std::string& p, const std::string& e, const std::string&) override {
         events.push_back("load failed " + p + " " + e);
@@ -197,9 +201,12 @@ TEST_F(AdsSandboxTest, TheFallbackNetworkReportsToItsListenerAndForgetsIt) {
     Run("ads end completed");
     fallback.Show("Rewarded_Android", &l);
     Wait(5.1);
-    const std::vector<std::string> expected = {"load failed Rewarded_Android INITIALIZE_FAILED", "init",
-                                               "show failed Rewarded_Android NOT_READY", "loaded Rewarded_Android",
-                                               "start Rewarded_Android", "complete Rewarded_Android Completed"};
+    const std::vector<std::string> expected = {"load failed Rewarded_Android INITIALIZE_FAILED",
+                                               "init",
+                                               "show failed Rewarded_Android NOT_READY",
+                                               "loaded Rewarded_Android",
+                                               "start Rewarded_Android",
+                                               "complete Rewarded_Android Completed"};
     EXPECT_EQ(l.events, expected);
 
     fallback.Load("Rewarded_Android", &l);

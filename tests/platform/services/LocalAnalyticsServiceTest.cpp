@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::Clear();
-        dir = fs::temp_directory_path() / ("shutterbid-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir = fs::temp_directory_path() /
+              ("shutterbid-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir);
         fs::create_directories(dir);
         device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -39,7 +40,8 @@ protected:
         }
     }
     void Net(bool on) {
-        device.SetReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable);
+        device.SetReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                  : NetworkReachability::NotReachable);
     }
     std::vector<std::string> RawLines() {
         std::ifstream in(dir / LocalAnalyticsService::kEventsFile);
@@ -77,14 +79,19 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneLineInTheOrderSentWithItsMembersInOrder
     ASSERT_EQ(lines.size(), 6u);
     const std::vector<Json> expected = {
         {{"kind", "custom"}, {"name", "Auction"}, {"parameters", {{"Number", "Auction_3"}, {"Status", "Started"}}}},
-        {{"kind", "progression"}, {"name", "Completed"}, {"parameters", {{"environment", "Auction"}, {"stage", "Auction_3"}}}},
+        {{"kind", "progression"},
+         {"name", "Completed"},
+         {"parameters", {{"environment", "Auction"}, {"stage", "Auction_3"}}}},
         {{"kind", "progression"},
          {"name", "Failed"},
          {"parameters", {{"environment", "Mode"}, {"stage", "Auction"}, {"value", "Auction_3"}}}},
-        {{"kind", "ad"}, {"name", "Reward"}, {"parameters", {{"location", "Shop"}, {"adId", "Rewarded"}, {"provider", "Admob"}}}},
+        {{"kind", "ad"},
+         {"name", "Reward"},
+         {"parameters", {{"location", "Shop"}, {"adId", "Rewarded"}, {"provider", "Admob"}}}},
         {{"kind", "purchase"},
          {"name", "currencyPack01"},
-         {"parameters", {{"store", "Apple App Store"}, {"currency", "USD"}, {"amount", "5.99"}, {"category", "Currencies"}}}},
+         {"parameters",
+          {{"store", "Apple App Store"}, {"currency", "USD"}, {"amount", "5.99"}, {"category", "Currencies"}}}},
         {{"kind", "custom"}, {"name", "PlayBtnPressed"}, {"parameters", Json::object()}},
     };
     // UTC with milliseconds: digits where the pattern has 9, the rest as written.
@@ -122,7 +129,10 @@ TEST_F(LocalAnalyticsTest, ATornLastLineIsEndedBeforeTheNextEvent) {
 }
 
 TEST_F(LocalAnalyticsTest, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
-    service->CustomEvent("Bad\xff" "Name", {{"Number", "\xc3"}});
+    service->CustomEvent(
+        "Bad\xff"
+        "Name",
+        {{"Number", "\xc3"}});
     const auto lines = RawLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(Json::parse(lines[0])["name"], "Bad\xef\xbf\xbdName");
@@ -163,7 +173,8 @@ TEST_F(LocalAnalyticsTest, InitialisingTakesAShortRealTimeAndNeedsTheNetworkThro
 }
 
 TEST_F(LocalAnalyticsTest, RemoteValuesArriveWithTheCompletionAfterAShortDelay) {
-    files::WriteText(dir / LocalAnalyticsService::kRemoteConfigFile, R"({"interstitialDisplay": "false", "other": "x"})");
+    files::WriteText(dir / LocalAnalyticsService::kRemoteConfigFile,
+                     R"({"interstitialDisplay": "false", "other": "x"})");
     Initialise();
     int completions = 0;
     service->UpdateRemoteConfig([&] {
@@ -237,7 +248,8 @@ TEST_F(LocalAnalyticsTest, AnUnusableRemoteConfigurationGivesDefaultsAndOneError
         for (const char* key : {"bannerDisplay", "interstitialDisplay", "openAppDisplay"})
             EXPECT_EQ(service->RemoteValue(key, "true"), "true") << key;
         EXPECT_EQ(Errors(), 1u);
-        EXPECT_TRUE(files::Exists(dir / LocalAnalyticsService::kRemoteConfigFile)) << "the operator's file stays as it is";
+        EXPECT_TRUE(files::Exists(dir / LocalAnalyticsService::kRemoteConfigFile))
+            << "the operator's file stays as it is";
     }
 }
 
