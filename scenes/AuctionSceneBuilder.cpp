@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/RewardedVideoScript.h"
 #include "auction/BlinkEffect.h"
 #include "auction/Characters.h"
 #include "auction/CharactersStop.h"
@@ -11,19 +12,19 @@
 #include "auction/LockCutterAnimationController.h"
 #include "auction/LockWorking.h"
 #include "core/SoundManager.h"
+#include "inventory/TakeItemsToInventary.h"
+#include "menus/SettingPopup.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
+#include "scenes/RewardOffersBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsPopupBuilder.h"
+#include "scenes/TakeToInventoryBuilder.h"
 
 namespace sb {
 namespace {
-
-TakeInventoryPanelBuild& PanelBuild() {
-    static TakeInventoryPanelBuild build;
-    return build;
-}
 
 Json Rect(float x, float y, float w, float h) { return Json::array({x, y, w, h}); }
 
@@ -100,12 +101,16 @@ void Bind(GameObject* o, Component* target, const char* operation, std::vector<A
 
 }  // namespace
 
-void SetTakeInventoryPanelBuild(TakeInventoryPanelBuild build) { PanelBuild() = std::move(build); }
-
 void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string& file) {
     SceneKit kit(scene, "scenes/Auction.json");
     kit.AddMusic();
     SoundManager* sound = kit.AddSoundManager();
+    // The settings' home and selection buttons are the way out of an auction the player lost or
+    // cannot play; the panel lies above everything else of the scene.
+    SettingPopup* settings = AddSettingsPopup(kit);
+    auto settingsOnTop = [settings] {
+        if (settings) settings->gameObject()->SetAsLastSibling();
+    };
 
     AuctionContent content;
     std::vector<ContentError> errors;
@@ -121,6 +126,7 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
         for (const auto& e : errors) Log::Error("content/" + file + ": " + e.field + " " + e.what);
         Log::Error("Auction scene " + scene.name() + " is not playable: its content was rejected");
         BuildUnavailable(scene);
+        settingsOnTop();
         return;
     }
 
@@ -233,7 +239,14 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
     Bind(gc->SkipBtn, gc, "SkipBtnPress");
     Bind(gc->ContinueBtn, gc, "ContinueBtnPress");
 
-    if (gc->TakeInventoryPanal && PanelBuild()) PanelBuild()(kit, *gc->TakeInventoryPanal, content);
+    TakeItemsToInventary* take =
+        gc->TakeInventoryPanal ? BuildTakeToInventoryPanel(kit, *gc->TakeInventoryPanal, content) : nullptr;
+    std::vector<RewardOfferButton> offers;
+    GameObject* bestProfit = take && take->BestProfitBtnObj ? take->BestProfitBtnObj->gameObject() : nullptr;
+    if (bestProfit) offers.push_back({bestProfit->Path(), "VideoAdForProfit"});
+    RewardedVideoScript* rewards = AddRewardOffers(kit, offers);
+    if (rewards && bestProfit) rewards->videoAdButton.push_back(bestProfit);
+    settingsOnTop();
 
     if (!kit.ok()) {
         // A layout that lacks an object the controller drives: the scene loads, the auction does not run.

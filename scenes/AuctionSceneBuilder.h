@@ -2,7 +2,6 @@
 // plus one auction's content (content/auctions/<scene name>.json) — its lot, ladder, customers,
 // phrases, hints and stage positions — checked before anything of it reaches the controller.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "auction/AuctionContent.h"
@@ -10,16 +9,9 @@
 
 namespace sb {
 
-class SceneKit;
-
 // Builds an auction scene from `auction` (the content of `file`, a path under content/, null
 // when it could not be read). Content that breaks an assumption of the controller is logged
 // as "content/<file>: <field> <what>" and the scene is built without a controller.
 void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string& file);
-
-// Fills the take-to-inventory panel of an auction scene with the lot (set by the inventory side
-// when it registers; while unset the panel stays the empty object of the layout).
-using TakeInventoryPanelBuild = std::function<void(SceneKit& kit, GameObject& panel, const AuctionContent& auction)>;
-void SetTakeInventoryPanelBuild(TakeInventoryPanelBuild build);
 
 }  // namespace sb

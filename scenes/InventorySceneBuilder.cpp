@@ -5,6 +5,7 @@
 #include "scenes/LayoutHelpers.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsPopupBuilder.h"
 
 namespace sb {
 
@@ -13,6 +14,7 @@ void BuildInventoryScene(Scene& scene) {
     kit.BuildLayout();
     kit.AddMusic();
     kit.AddSoundManager();
+    AddSettingsPopup(kit);
     scene.CreateRoot("CardManager")->AddComponent<CardManager>();
     scene.CreateRoot("SellingItemManager")->AddComponent<SellingItemManager>();
 

@@ -8,6 +8,7 @@
 #include "scenes/LayoutHelpers.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsPopupBuilder.h"
 
 namespace sb {
 
@@ -16,6 +17,7 @@ void BuildPawnShopScene(Scene& scene) {
     kit.BuildLayout();
     kit.AddMusic();
     kit.AddSoundManager();
+    AddSettingsPopup(kit);
     scene.CreateRoot("CardManager")->AddComponent<CardManager>();
 
     auto* store = scene.CreateRoot("SellingItemManager")->AddComponent<SellingItemManager>();

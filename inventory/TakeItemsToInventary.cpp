@@ -1,0 +1,289 @@
+#include "inventory/TakeItemsToInventary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "analytics/GameAnalytics.h"
+#include "core/GameManager.h"
+#include "core/Money.h"
+#include "core/PrefKeys.h"
+#include "core/SceneNames.h"
+#include "core/SoundManager.h"
+#include "menus/LoadingScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/Preferences.h"
+
+namespace sb {
+
+namespace {
+void PlayEffect(const AudioClip* SoundManager::*clip) {
+    if (auto* s = SoundManager::instance) s->PlayEffect(s->*clip);
+}
+void ButtonSound() { PlayEffect(&SoundManager::NormalBtnSound); }
+void PlayClip(GameObject* o, const char* clip) {
+    if (!o) return;
+    if (auto* a = o->GetComponent<Animation>()) a->Play(clip);
+}
+void SetActive(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void SetEnabled(Button* b, bool on) {
+    if (b) b->enabled = on;
+}
+void PlayParticles(const std::vector<ParticleEffect*>& effects, size_t i) {
+    if (i < effects.size() && effects[i]) effects[i]->Play();
+}
+int32_t TruncateToInt32(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.f) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+int32_t TakeItemsToInventary::Payout(int32_t base, float percentage, float& profit) {
+    profit = (percentage / 100.f) * static_cast<float>(base);
+    return money::Add(base, TruncateToInt32(profit));
+}
+
+std::string TakeItemsToInventary::PictureName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void TakeItemsToInventary::Start() {
+    Engine& engine = Engine::Get();
+    cardManager = engine.FindObjectOfType<CardManager>(true);
+    if (cardManager) cardManager->LoadCardsData();
+    else Log::Error("TakeItemsToInventary: the scene has no CardManager; kept items cannot be stored");
+    gameController = engine.FindObjectOfType<GameController>(true);
+    SetActive(ProfitPanal, false);
+    ShowCounter();
+    for (GameObject* card : Cards)
+        if (auto* status = card ? card->GetComponent<CardsStatus>() : nullptr)
+            TotalAmountForProfit = money::Add(TotalAmountForProfit, status->CardAmount);
+    AmountForProfit = TotalAmountForProfit;
+}
+
+void TakeItemsToInventary::ShowCounter() {
+    if (TotalCollectItems) TotalCollectItems->text = fmt::format("{0}/{1}", SelectItemCounter, SelectItemTotal);
+}
+
+void TakeItemsToInventary::TutorialPointerIdle() {
+    if (!gameController || !gameController->TutorialIndication) return;
+    gameController->TutorialIndication->SetActive(false);
+    PlayClip(gameController->TutorialIndication, "TutorialIndicationIdel");
+}
+
+void TakeItemsToInventary::CollectCards(int32_t Num) {
+    if (Num < 0 || static_cast<size_t>(Num) >= Cards.size()) {
+        Log::Error(fmt::format("TakeItemsToInventary: no card {0} in a lot of {1}", Num, Cards.size()));
+        return;
+    }
+    const size_t index = static_cast<size_t>(Num);
+    auto* card = Cards[index] ? Cards[index]->GetComponent<CardsStatus>() : nullptr;
+    if (!card) {
+        Log::Error(fmt::format("TakeItemsToInventary: card {0} carries no CardsStatus", Num));
+        return;
+    }
+    // The amounts on an open profit panel are the ones that will be paid: the ticks stay as they
+    // were when it opened, and after a payout they no longer change at all.
+    if (payoutChosen || (ProfitPanal && ProfitPanal->activeSelf())) return;
+
+    if (Prefs::GetInt(keys::TutorialIndication) == 0) TutorialPointerIdle();
+    GameObject* tick = index < SelectedObject.size() ? SelectedObject[index] : nullptr;
+    if (card->cardsStatusOption == CardsStatusOption::CardDisSelected) {
+        if (SelectItemCounter < SelectItemTotal) {
+            PlayEffect(&SoundManager::SelectedItemTickSound);
+            card->cardsStatusOption = CardsStatusOption::CardSelected;
+            SetActive(tick, true);
+            ++SelectItemCounter;
+            PlayClip(CarLoadAnim, "CarTakeAnimation");
+            cardsStatuses.push_back(card);
+            std::erase(remainingCards, card);
+        } else {
+            ButtonSound();
+        }
+    } else if (SelectItemCounter > 0) {
+        ButtonSound();
+        card->cardsStatusOption = CardsStatusOption::CardDisSelected;
+        SetActive(tick, false);
+        --SelectItemCounter;
+        remainingCards.push_back(card);
+        std::erase(cardsStatuses, card);
+    }
+    AmountForProfit = 0;
+    for (CardsStatus* c : remainingCards) AmountForProfit = money::Add(AmountForProfit, c->CardAmount);
+    ShowCounter();
+    PlayClip(TakeInventoryButton, "InventoryBtnAnim");
+}
+
+void TakeItemsToInventary::ComputePayouts() {
+    const int32_t base = SelectItemCounter != 0 ? AmountForProfit : TotalAmountForProfit;
+    amountForBadProfit = Payout(base, percentageForBad, ProfitRatioForBad);
+    amountForBestProfit = Payout(base, percentageForGood, ProfitRatioForGood);
+    if (AmountForBadProfit) AmountForBadProfit->text = fmt::format(kBadProfitCaption, amountForBadProfit);
+    if (AmountForBestProfit) AmountForBestProfit->text = fmt::format(kBestProfitCaption, amountForBestProfit);
+}
+
+void TakeItemsToInventary::TakeInventoryBtn() {
+    if (payoutChosen) return;
+    ButtonSound();
+    if (Prefs::GetInt(keys::TutorialIndication) == 0) {
+        TutorialPointerIdle();
+        Prefs::SetInt(keys::TutorialIndication, 1);
+    }
+    PlayClip(TakeInventoryButton, "InventoryBtnIdelAnim");
+    SetActive(ProfitPanal, true);
+    ComputePayouts();
+}
+
+void TakeItemsToInventary::CloseBtn() {
+    if (payoutChosen) return;
+    ButtonSound();
+    SetActive(ProfitPanal, false);
+    PlayClip(TakeInventoryButton, "InventoryBtnAnim");
+}
+
+bool TakeItemsToInventary::ChoosePayout(const char* which) {
+    if (payoutChosen) {
+        Log::Warning(std::string("TakeItemsToInventary: ") + which + " refused, a payout was already made");
+        return false;
+    }
+    payoutChosen = true;
+    // The ticks may have changed while the panel was closed (a video watched meanwhile): the
+    // payout always matches the items actually left behind.
+    ComputePayouts();
+    return true;
+}
+
+void TakeItemsToInventary::BadProfitBtn() {
+    if (!ChoosePayout("the plain payout")) return;
+    ButtonSound();
+    if (ProfitCloseBtnObj) ProfitCloseBtnObj->interactable = false;
+    PlayEffect(&SoundManager::CoinsSound);
+    PlayParticles(CoinsCollect, 0);
+    SetEnabled(ProfitBtnObj, false);
+    SetEnabled(BestProfitBtnObj, false);
+    StartCoroutine(ProfitAmountDelay());
+}
+
+void TakeItemsToInventary::BestProfitBtn() {
+    if (!ChoosePayout("the better payout")) return;
+    ButtonSound();
+    if (ProfitCloseBtnObj) ProfitCloseBtnObj->interactable = false;
+    SetEnabled(ProfitBtnObj, false);
+    SetEnabled(BestProfitBtnObj, false);
+    if (auto* s = SoundManager::instance) s->PlayOtherEffect(s->CoinsSound);
+    PlayParticles(CoinsCollect, 1);
+    StartCoroutine(BestAmountDelay());
+}
+
+void TakeItemsToInventary::PayIntoWallet(int32_t amount) {
+    Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), amount));
+    if (gameController && gameController->TotalAmountValue)
+        gameController->TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
+    for (Button* b : AllButton) SetEnabled(b, false);
+}
+
+Routine TakeItemsToInventary::ProfitAmountDelay() {
+    co_await WaitForSecondsRealtime{kPayoutSeconds};
+    PayIntoWallet(amountForBadProfit);
+    for (CardsStatus* c : remainingCards) SetActive(c->gameObject(), false);
+    StartCoroutine(InventoryPanalCarMove());
+}
+
+Routine TakeItemsToInventary::BestAmountDelay() {
+    co_await WaitForSecondsRealtime{kPayoutSeconds};
+    PayIntoWallet(amountForBestProfit);
+    for (CardsStatus* c : remainingCards)
+        if (auto* b = c->gameObject()->GetComponent<Button>()) b->interactable = false;
+    StartCoroutine(InventoryPanalCarMove());
+}
+
+Routine TakeItemsToInventary::InventoryPanalCarMove() {
+    co_await WaitForSecondsRealtime{kCarStepSeconds};
+    SetActive(ProfitPanal, false);
+    SetActive(TakeInventoryButton, false);
+    const int32_t level = GameManager::Instance().LevelNumber;
+    if (auto* analytics = GameAnalytics::instance) analytics->LevelCompleted("Auction_" + std::to_string(level));
+    Prefs::SetInt(keys::TotalCards, static_cast<int32_t>(cardsStatuses.size()));
+    if (level >= 0 && level < scenes::kAuctionCount) {
+        const std::string next = keys::LockAuction(level + 1);
+        if (Prefs::GetInt(next) == 0) Prefs::SetInt(next, 1);
+    } else {
+        Log::Error(fmt::format("TakeItemsToInventary: auction {0} is not one of the game's; nothing unlocked", level));
+    }
+    for (CardsStatus* c : cardsStatuses)
+        AddCard(c->CardItemSpriteName ? c->CardItemSpriteName->sprite : std::string(), c->CardAmount);
+    co_await WaitForSecondsRealtime{kCarStepSeconds};
+    PlayEffect(&SoundManager::CarMoveSound);
+    PlayClip(Car, "CarMoveAnim");
+    co_await WaitForSecondsRealtime{kCarStepSeconds};
+    LoadingScene::GoTo(SelectItemCounter != 0 ? scenes::Inventory : scenes::SelectionScene);
+}
+
+void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
+    if (!cardManager) {
+        Log::Error("TakeItemsToInventary: no card store for " + cardSprite);
+        return;
+    }
+    cardManager->cardsList.push_back(CardData{PictureName(cardSprite), cardAmount});
+    cardManager->SaveCardsData();
+}
+
+void TakeItemsToInventary::InventroyBtnPress() {
+    ButtonSound();
+    LoadingScene::GoTo(scenes::Inventory);
+}
+
+void TakeItemsToInventary::PawnshopBtnPress() {
+    ButtonSound();
+    LoadingScene::GoTo(scenes::PawnShop);
+}
+
+void TakeItemsToInventary::Reflect(Reflector& r) {
+    r.Field("TotalCollectItems", TotalCollectItems);
+    r.Field("SelectedObject", SelectedObject);
+    r.Field("Cards", Cards);
+    r.Field("SelectItemCounter", SelectItemCounter);
+    r.Field("SelectItemTotal", SelectItemTotal);
+    r.Field("CarLoadAnim", CarLoadAnim);
+    r.Field("ProfitPanal", ProfitPanal);
+    r.Field("ProfitBtnObj", ProfitBtnObj);
+    r.Field("BestProfitBtnObj", BestProfitBtnObj);
+    r.Field("AmountForProfit", AmountForProfit);
+    r.Field("amountForBadProfit", amountForBadProfit);
+    r.Field("amountForBestProfit", amountForBestProfit);
+    r.Field("TotalAmountForProfit", TotalAmountForProfit);
+    r.Field("AmountForBadProfit", AmountForBadProfit);
+    r.Field("AmountForBestProfit", AmountForBestProfit);
+    r.Field("ProfitRatioForGood", ProfitRatioForGood);
+    r.Field("ProfitRatioForBad", ProfitRatioForBad);
+    r.Field("percentageForGood", percentageForGood);
+    r.Field("percentageForBad", percentageForBad);
+    r.Field("cardsStatuses", cardsStatuses);
+    r.Field("remainingCards", remainingCards);
+    r.Field("gameController", gameController);
+    r.Field("TakeInventoryButton", TakeInventoryButton);
+    r.Field("AllButton", AllButton);
+    r.Field("Car", Car);
+    r.Field("cardManager", cardManager);
+    r.Field("CoinsCollect", CoinsCollect);
+    r.Field("ProfitCloseBtnObj", ProfitCloseBtnObj);
+    r.Field("payoutChosen", payoutChosen);
+    r.Operation("CollectCards", this, &TakeItemsToInventary::CollectCards);
+    r.Operation("TakeInventoryBtn", this, &TakeItemsToInventary::TakeInventoryBtn);
+    r.Operation("CloseBtn", this, &TakeItemsToInventary::CloseBtn);
+    r.Operation("BadProfitBtn", this, &TakeItemsToInventary::BadProfitBtn);
+    r.Operation("BestProfitBtn", this, &TakeItemsToInventary::BestProfitBtn);
+    r.Operation("InventroyBtnPress", this, &TakeItemsToInventary::InventroyBtnPress);
+    r.Operation("PawnshopBtnPress", this, &TakeItemsToInventary::PawnshopBtnPress);
+    r.Operation("AddCard", this, &TakeItemsToInventary::AddCard);
+}
+
+}  // namespace sb
