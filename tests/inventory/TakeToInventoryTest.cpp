@@ -167,6 +167,35 @@ TEST_F(TakeToInventory, BetterPayoutAfterACompletedVideoIsTheOnlyPayout) {
     EXPECT_EQ(SavedCards().size(), 1u);
 }
 
+// Every auction scene carries the panel with one card per lot item, the better payout bound to
+// the reward offers, and the settings; the inventory and the pawn shop carry the settings too.
+TEST_F(TakeToInventory, EveryAuctionSceneBuildsThePanelFromItsContent) {
+    for (int n = 0; n < scenes::kAuctionCount; ++n) {
+        const std::string scene = scenes::Auction(n);
+        SCOPED_TRACE(scene);
+        TearDown();
+        SetUp();
+        Start(scene);
+        Frames(2);
+        for (const auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+        const Json* content = engine->library.ContentFile("auctions/" + scene + ".json");
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(Take().Cards.size(), (*content)["lot"].size());
+        EXPECT_EQ(Take().remainingCards.size(), Take().Cards.size());
+        ASSERT_EQ(Take().BestProfitBtnObj->onClick.size(), 1u);
+        EXPECT_EQ(Take().BestProfitBtnObj->onClick[0].operation, "VideoAdForProfit");
+        EXPECT_TRUE(Active("SettingPopup.SettingOpenButton"));
+    }
+    for (const char* scene : {scenes::Inventory, scenes::PawnShop}) {
+        SCOPED_TRACE(scene);
+        TearDown();
+        SetUp();
+        Start(scene);
+        Frames(2);
+        EXPECT_TRUE(Active("SettingPopup.SettingOpenButton"));
+    }
+}
+
 struct UnlockCase {
     int32_t level;
     std::string key;
