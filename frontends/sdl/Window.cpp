@@ -350,6 +350,8 @@ struct Window::Impl {
         }
     }
 
+    bool Quitting() const { return closed || engine.device.quitRequested; }
+
     bool Frames(long count) {
         auto next = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) {
@@ -434,6 +436,21 @@ struct Window::Impl {
             std::string error;
             if (!console->Execute(line, error)) Log::Warning("try " + a[0] + ": " + error);
             return true;
+        });
+        // Repeats a command every frame until it succeeds, as a player waits for a control to
+        // appear or to come free; after S seconds it fails with the command's last error.
+        console->AddCommand("until", [this](const Console::Args& a, std::string& e) {
+            float seconds = 0;
+            if (a.size() < 2 || !ParseCoordinate(a[0], seconds) || seconds < 0) return e = "until takes S and a command", false;
+            std::string line;
+            for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
+            const long frames = std::lround(seconds * 60.0);
+            for (long f = 0;; ++f) {
+                std::string error;
+                if (console->Execute(line, error)) return true;
+                if (f >= frames || Quitting()) return e = "until " + a[1] + ": " + error, false;
+                if (!Frames(1)) return e = "until " + a[1] + ": the window closed", false;
+            }
         });
         console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
             if (a.size() != 1) return e = "screenshot takes FILE", false;

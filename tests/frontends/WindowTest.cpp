@@ -7,64 +7,14 @@
 
 #include "frontends/sdl/Sound.h"
 #include "frontends/sdl/Window.h"
+#include "frontends/WindowFixture.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "support/GameFixture.h"
 
 namespace sb::test {
 namespace {
-
-class WindowFixture : public GameFixture {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        window.reset();
-        GameFixture::TearDown();
-    }
-    // Opens the window on the game's engine (made first when the test has not made it).
-    Window& Open(const std::string& start) {
-        if (!engine) MakeEngine();
-        WindowGame game;
-        game.start = [](Engine& e, const std::string& scene) { return StartGame(e, scene); };
-        game.console.gotoScene = [](const std::string& scene, std::string&) {
-            GoToScene(scene);
-            return true;
-        };
-        WindowOptions options;
-        options.start = start;
-        options.offscreen = options.fixedStep = true;
-        std::string error;
-        window = Window::Open(*engine, game, options, windowOut, error);
-        if (!window) ADD_FAILURE() << error;
-        else EXPECT_TRUE(window->Start()) << start;
-        return *window;
-    }
-    // Whether the active tree holds anything a player would see: a visible panel or picture, or
-    // a label with text.
-    bool SceneShowsSomething() {
-        bool any = false;
-        engine->ForEachObject([&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (auto* i = o.GetComponent<Image>(); i && i->enabled && (i->color.a > 0 || !i->sprite.empty())) any = true;
-            if (auto* t = o.GetComponent<Text>(); t && t->enabled && !t->text.empty()) any = true;
-        });
-        return any;
-    }
-    static bool Empty(const std::vector<uint8_t>& rgba) {
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            if (rgba[i] || rgba[i + 1] || rgba[i + 2]) return false;
-        return true;
-    }
-
-    std::unique_ptr<Window> window;
-    std::ostringstream windowOut;
-};
 
 // A scene for each start the game has so far, with the console lines that bring it to the
 // moment worth a look. Add a row as a scene arrives.
