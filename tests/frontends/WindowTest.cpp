@@ -171,6 +171,37 @@ TEST_F(WindowInput, TapReachesTheTopMostTappableButtonUnderThePoint) {
     }
 }
 
+// Script clicks go through the mouse: the button's drawn centre, SDL's queue, the hit testing.
+TEST_F(WindowInput, ClickTapsTheButtonWhereItIsDrawnOrSaysWhatCoversIt) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    struct Case {
+        const char* line;
+        const char* tapped;  // "" for none
+        const char* error;   // "" when the command succeeds
+    } cases[] = {
+        {"click Recorder.Tap Front", "Front", ""},
+        {"click Recorder.Tap Back", "", "Recorder.Tap (Canvas/Back) is covered by Recorder.Tap (Canvas/Front)"},
+        {"click Recorder.Tap Under", "", "Recorder.Tap (Canvas/Under) is covered by (Canvas/Cover)"},
+        {"click Recorder.Tap Off", "", "no button a player can tap is bound to Recorder.Tap"},
+        {"click Recorder.Tap Labelled", "Labelled", ""},
+        {"tap 430 360", "Under", ""},
+        {"tap 340 360", "", ""},
+    };
+    for (const auto& c : cases) {
+        rec().taps.clear();
+        std::string error;
+        EXPECT_EQ(window->Execute(c.line, error), !*c.error) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+        const std::vector<std::string> expected = *c.tapped ? std::vector<std::string>{c.tapped} : std::vector<std::string>{};
+        EXPECT_EQ(rec().taps, expected) << c.line;
+    }
+    // A mouse drag from the handle: the slider spans x 440..840, 0..10.
+    std::string error;
+    ASSERT_TRUE(window->Execute("drag Recorder.Slide 7.5", error)) << error;
+    EXPECT_NEAR(rec().slid, 7.5f, 0.05f);
+}
+
 TEST_F(WindowInput, ReleaseAwayFromTheButtonIsNoTapAndAPressShowsDarker) {
     OpenInput();
     ASSERT_TRUE(window);
