@@ -452,11 +452,25 @@ struct Window::Impl {
                 if (!Frames(1)) return e = "until " + a[1] + ": the window closed", false;
             }
         });
+        // Steps frames until SCENE is the active one, within 20 seconds (a loading scene takes six).
+        console->AddCommand("reach", [this](const Console::Args& a, std::string& e) {
+            if (a.size() != 1) return e = "reach takes SCENE", false;
+            for (long f = 0; engine.ActiveSceneName() != a[0]; ++f)
+                if (f >= 20 * 60 || !Frames(1)) return e = "still in " + engine.ActiveSceneName() + ", not " + a[0], false;
+            return true;
+        });
         console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
             if (a.size() != 1) return e = "screenshot takes FILE", false;
             return Screenshot(a[0], e);
         });
         console->AddCommand("click", [this](const Console::Args& a, std::string& e) { return Click(a, e); });
+        // Succeeds when a player could click that button now (as `click` finds it), without
+        // clicking: `until S see ...` waits for a screen to settle.
+        console->AddCommand("see", [this](const Console::Args& a, std::string& e) {
+            if (ReachableButton(a, e)) return true;
+            if (e.rfind("takes", 0) == 0) e = "see " + e;
+            return false;
+        });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
             if (a.size() != 2 || !ParseCoordinate(a[0], x) || !ParseCoordinate(a[1], y))
@@ -538,26 +552,27 @@ struct Window::Impl {
         return why = "is not drawn", false;
     }
 
-    // `click Class.Operation [ARG...]`: a mouse press and release at the centre of the drawn
-    // button that `press` would choose from (the first in scene order whose centre the player
-    // can reach), through SDL's event queue and the window's hit testing, then one frame.
-    bool Click(const Console::Args& a, std::string& e) {
+    // The drawn button that `press` would choose from whose centre the player can reach now
+    // (the first such in scene order); null with the reason about the first one otherwise.
+    const HitTarget* ReachableButton(const Console::Args& a, std::string& e) {
         std::vector<Button*> found;
-        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = "click takes Class.Operation [ARG...]", false;
-        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], false;
+        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = "takes Class.Operation [ARG...]", nullptr;
+        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
         ShowFrame();
-        std::string firstWhy;
-        const HitTarget* chosen = nullptr;
         for (Button* b : found) {
             const HitTarget* own = DrawnRect(b, nullptr);
             std::string why = "is not drawn";
-            if (own && Reaches(*own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) {
-                chosen = own;
-                break;
-            }
-            if (firstWhy.empty()) firstWhy = (own ? Describe(*own) : a[0]) + " " + why;
+            if (own && Reaches(*own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) return own;
+            if (b == found.front()) e = (own ? Describe(*own) : a[0]) + " " + why;
         }
-        if (!chosen) return e = firstWhy, false;
+        return nullptr;
+    }
+
+    // `click Class.Operation [ARG...]`: a mouse press and release at the centre of that
+    // button, through SDL's event queue and the window's hit testing, then one frame.
+    bool Click(const Console::Args& a, std::string& e) {
+        const HitTarget* chosen = ReachableButton(a, e);
+        if (!chosen) return e.rfind("takes", 0) == 0 ? (e = "click " + e, false) : false;
         Button* target = chosen->button;
         const std::string name = Describe(*chosen);
         const float x = (chosen->left + chosen->right) / 2, y = (chosen->top + chosen->bottom) / 2;
@@ -565,7 +580,8 @@ struct Window::Impl {
         PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
         PushMouse(SDL_MOUSEBUTTONUP, x, y);
         Frames(1);
-        if (lastTap != target) return e = "the mouse at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + " did not tap " + name, false;
+        if (lastTap != target)
+            return e = "the mouse at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + " did not tap " + name, false;
         return true;
     }
 
@@ -584,10 +600,12 @@ struct Window::Impl {
         const HitTarget rect = *own;
         const float w = rect.right - rect.left, h = rect.bottom - rect.top;
         const float range = s->maxValue - s->minValue;
+        // Mouse positions are whole window pixels: the handle is taken a little inside the
+        // ends, where a rounded position still lies on the slider.
         auto pointAt = [&](float v, float& x, float& y) {
             const float u = range != 0 ? std::clamp((v - s->minValue) / range, 0.f, 1.f) : 0.f;
-            x = h > w ? (rect.left + rect.right) / 2 : rect.left + u * w;
-            y = h > w ? rect.bottom - u * h : (rect.top + rect.bottom) / 2;
+            x = h > w ? (rect.left + rect.right) / 2 : std::clamp(rect.left + u * w, rect.left + 2, rect.right - 2);
+            y = h > w ? std::clamp(rect.bottom - u * h, rect.top + 2, rect.bottom - 2) : (rect.top + rect.bottom) / 2;
         };
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         pointAt(s->value(), x0, y0);

@@ -135,10 +135,13 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     ASSERT_TRUE(w.Execute("drag PawnShop.OnSliderValueChanged 300" + ArgsOf("PawnShop.OnSliderValueChanged"), error)) << error;
     ASSERT_TRUE(Click("PawnShop.PriceDoneBtn" + ArgsOf("PawnShop.PriceDoneBtn")));
     ASSERT_TRUE(Click("PawnShop.CheckOrderBtn 0"));
+    // The first offer is the asking price: where the mouse left the handle, to the pixel.
     const std::string offerText = Get("PawnShop.OfferPriceTexts[0].text").get<std::string>();
+    ASSERT_EQ(offerText.rfind('$', 0), 0u) << offerText;
+    const int32_t offer = std::stoi(offerText.substr(1));
+    EXPECT_NEAR(offer, 300, 3);
     ASSERT_TRUE(Click("PawnShop.AcceptOffer" + ArgsOf("PawnShop.AcceptOffer")));
-    EXPECT_GT(Pref(keys::TotalAmount), afterAuction) << "offer " << offerText;
-    EXPECT_EQ("$" + std::to_string(Pref(keys::TotalAmount) - afterAuction), offerText);
+    EXPECT_EQ(Pref(keys::TotalAmount), afterAuction + offer);
     ASSERT_TRUE(Click("PawnShop.OkBtn3Press", 30));
 
     // Back to the selection through the settings, with the second auction open.
