@@ -20,13 +20,15 @@ work="$(mktemp -d)"
 trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-# tour NAME START: runs the script on standard input from --start START in a fresh data folder.
+# tour NAME [START]: runs the script on standard input in a fresh data folder, from --start
+# START or, without one, from the splash as a new player's first run.
 tour() {
-  local name="$1" start="$2"
+  local name="$1" start=()
+  [[ $# -gt 1 ]] && start=(--start "$2")
   mkdir -p "$work/$name" "$work/cache"
   ln -sfn "$work/cache" "$work/$name/cache"  # the spoken clips are made once for every tour
   cat > "$work/$name.script"
-  if ! "$bin" --data-dir "$work/$name" --seed 7 --start "$start" --script "$work/$name.script" \
+  if ! "$bin" --data-dir "$work/$name" --seed 7 "${start[@]}" --script "$work/$name.script" \
       > "$work/$name.out" 2> "$work/$name.err"; then
     echo "tour $name stopped: $(grep -h '^error:' "$work/$name.out" | head -1)" >&2
   fi
@@ -44,9 +46,12 @@ setpref TutorialIndication 1"
 # a scene (`reach`) closes the full-screen ad the loading scene may have shown.
 reach() { printf 'reach %s\ntry until 3 click AdsSandbox.CloseAd\nwait 0.5\n' "$1"; }
 
-tour menu MainMenu <<SCRIPT
-$prelude
-wait 1.5
+# A new player: the consent form on the splash, then the main menu once the welcome is read.
+tour menu <<SCRIPT
+until 10 click AdsSandbox.Consent
+reach MainMenu
+until 15 click MainMenu.OkBtnPress
+wait 1
 screenshot $out/01-main-menu.png
 SCRIPT
 
