@@ -153,6 +153,48 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     for (const auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
+// Every control a player can use on arriving at a screen (hints already seen, banners loaded)
+// is where the mouse reaches it: nothing drawn over its centre.
+struct Arrival {
+    const char* scene;
+    double settle;  // seconds until the screen has come to rest
+    friend void PrintTo(const Arrival& a, std::ostream* os) { *os << a.scene << " after " << a.settle << " s"; }
+};
+class WindowArrival : public WindowPlay, public ::testing::WithParamInterface<Arrival> {};
+
+TEST_P(WindowArrival, EveryUsableButtonIsUncovered) {
+    MakeEngine(7);
+    for (const char* key : {keys::GameFirstTimePlay, keys::TutorialIndication, keys::InventoryHint, keys::PawnShopSlotHint,
+                            keys::PawnShopSlot2Hint, keys::PawnShopSlot3Hint})
+        SetPref(key, 1);
+    SetPref(keys::TotalAmount, 5000);
+    SetPref(keys::LockAuction(1), 1);
+    Window& w = Open(GetParam().scene);
+    ASSERT_TRUE(window);
+    w.Frames(std::lround(GetParam().settle * 60));
+    windowOut.str("");
+    std::string error;
+    ASSERT_TRUE(w.Execute("buttons", error)) << error;
+    std::istringstream lines(windowOut.str());
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const Json row = Json::parse(line);
+        std::string binding = row[0].get<std::string>();
+        for (size_t i = 1; i < row.size(); ++i)
+            binding += " \"" + (row[i].is_string() ? row[i].get<std::string>() : row[i].dump()) + "\"";
+        if (Try("see " + binding)) ++checked;
+        else if (lastError.rfind("no button", 0) != 0) ADD_FAILURE() << lastError;  // sliders are no buttons
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowArrival,
+                         ::testing::Values(Arrival{"MainMenu", 3}, Arrival{"SelectionScene", 3}, Arrival{"GamePlay2", 3},
+                                           Arrival{"GamePlay2", 16}, Arrival{"Inventory", 3}, Arrival{"PawnShop", 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.scene) + "After" + std::to_string(std::lround(info.param.settle)) + "s";
+                         });
+
 }  // namespace
 }  // namespace sb::test
 #endif
