@@ -38,7 +38,6 @@ tour() {
 # A returning player with money for every bid, who has seen the welcome and the tutorial.
 prelude="setpref TotalAmount 500000
 setpref GameFirstTimePlay 1
-setpref IsFirstTime 1
 setpref TutorialIndication 1"
 
 # Steps a player takes with the mouse: `click` taps a control where it is drawn and fails when
