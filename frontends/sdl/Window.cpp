@@ -441,7 +441,7 @@ struct Window::Impl {
         // appear or to come free; after S seconds it fails with the command's last error.
         console->AddCommand("until", [this](const Console::Args& a, std::string& e) {
             float seconds = 0;
-            if (a.size() < 2 || !ParseCoordinate(a[0], seconds) || seconds < 0) return e = "until takes S and a command", false;
+            if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0) return e = "until takes S and a command", false;
             std::string line;
             for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
             const long frames = std::lround(seconds * 60.0);
@@ -466,14 +466,10 @@ struct Window::Impl {
         console->AddCommand("click", [this](const Console::Args& a, std::string& e) { return Click(a, e); });
         // Succeeds when a player could click that button now (as `click` finds it), without
         // clicking: `until S see ...` waits for a screen to settle.
-        console->AddCommand("see", [this](const Console::Args& a, std::string& e) {
-            if (ReachableButton(a, e)) return true;
-            if (e.rfind("takes", 0) == 0) e = "see " + e;
-            return false;
-        });
+        console->AddCommand("see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
-            if (a.size() != 2 || !ParseCoordinate(a[0], x) || !ParseCoordinate(a[1], y))
+            if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
                 return e = "tap takes X Y on the 1280 x 720 canvas", false;
             ShowFrame();
             PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
@@ -484,7 +480,7 @@ struct Window::Impl {
         console->AddCommand("drag", [this](const Console::Args& a, std::string& e) { return DragSlider(a, e); });
     }
 
-    static bool ParseCoordinate(const std::string& text, float& v) {
+    static bool ParseNumber(const std::string& text, float& v) {
         try {
             size_t used = 0;
             v = std::stof(text, &used);
@@ -554,9 +550,9 @@ struct Window::Impl {
 
     // The drawn button that `press` would choose from whose centre the player can reach now
     // (the first such in scene order); null with the reason about the first one otherwise.
-    const HitTarget* ReachableButton(const Console::Args& a, std::string& e) {
+    const HitTarget* ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
         std::vector<Button*> found;
-        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = "takes Class.Operation [ARG...]", nullptr;
+        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = command + " takes Class.Operation [ARG...]", nullptr;
         if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
         ShowFrame();
         for (Button* b : found) {
@@ -571,8 +567,8 @@ struct Window::Impl {
     // `click Class.Operation [ARG...]`: a mouse press and release at the centre of that
     // button, through SDL's event queue and the window's hit testing, then one frame.
     bool Click(const Console::Args& a, std::string& e) {
-        const HitTarget* chosen = ReachableButton(a, e);
-        if (!chosen) return e.rfind("takes", 0) == 0 ? (e = "click " + e, false) : false;
+        const HitTarget* chosen = ReachableButton("click", a, e);
+        if (!chosen) return false;
         Button* target = chosen->button;
         const std::string name = Describe(*chosen);
         const float x = (chosen->left + chosen->right) / 2, y = (chosen->top + chosen->bottom) / 2;
@@ -590,7 +586,7 @@ struct Window::Impl {
     bool DragSlider(const Console::Args& a, std::string& e) {
         float value = 0;
         std::vector<Slider*> found;
-        if (a.size() < 2 || !ParseCoordinate(a[1], value) || !console->SlidersBoundTo(a, 2, found, e))
+        if (a.size() < 2 || !ParseNumber(a[1], value) || !console->SlidersBoundTo(a, 2, found, e))
             return e = "drag takes Class.Operation VALUE [ARG...]", false;
         if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
         ShowFrame();
@@ -712,7 +708,7 @@ void Window::PointerDown(int64_t p, float x, float y) { impl->Down(p, x, y); }
 void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
 void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
 const WindowStats& Window::stats() const { return impl->stats; }
-bool Window::Quitting() const { return impl->closed || impl->engine.device.quitRequested; }
+bool Window::Quitting() const { return impl->Quitting(); }
 const WindowSound* Window::sound() const { return impl->sound.get(); }
 
 int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
