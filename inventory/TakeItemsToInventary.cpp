@@ -13,6 +13,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "menus/LoadingScene.h"
+#include "menus/SettingPopup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Preferences.h"
@@ -37,6 +38,13 @@ void SetEnabled(Button* b, bool on) {
 void PlayParticles(const std::vector<ParticleEffect*>& effects, size_t i) {
     if (i < effects.size() && effects[i]) effects[i]->Play();
 }
+// Every scene change of the panel. It leaves the game running: a settings panel still open over
+// the panel (time scale 0) would otherwise hold the loading scene's bar still for good.
+void LeaveFor(const char* target) {
+    Engine::Get().timeScale = 1;
+    GameManager::Instance().ForUI = false;
+    LoadingScene::GoTo(target);
+}
 int32_t TruncateToInt32(float v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.f) return std::numeric_limits<int32_t>::max();
@@ -58,8 +66,10 @@ std::string TakeItemsToInventary::PictureName(const std::string& path) {
 void TakeItemsToInventary::Start() {
     Engine& engine = Engine::Get();
     cardManager = engine.FindObjectOfType<CardManager>(true);
-    if (cardManager) cardManager->LoadCardsData();
-    else Log::Error("TakeItemsToInventary: the scene has no CardManager; kept items cannot be stored");
+    if (cardManager)
+        cardManager->LoadCardsData();
+    else
+        Log::Error("TakeItemsToInventary: the scene has no CardManager; kept items cannot be stored");
     gameController = engine.FindObjectOfType<GameController>(true);
     SetActive(ProfitPanal, false);
     ShowCounter();
@@ -155,6 +165,10 @@ bool TakeItemsToInventary::ChoosePayout(const char* which) {
         return false;
     }
     payoutChosen = true;
+    // From here the car leaves by itself; leaving through the settings meanwhile would lose the
+    // lot (paid for, neither sold nor kept), so their button stops working.
+    if (auto* settings = Engine::Get().FindObjectOfType<SettingPopup>(true))
+        if (settings->SettingOpenButton) settings->SettingOpenButton->enabled = false;
     // The ticks may have changed while the panel was closed (a video watched meanwhile): the
     // payout always matches the items actually left behind.
     ComputePayouts();
@@ -224,7 +238,7 @@ Routine TakeItemsToInventary::InventoryPanalCarMove() {
     PlayEffect(&SoundManager::CarMoveSound);
     PlayClip(Car, "CarMoveAnim");
     co_await WaitForSecondsRealtime{kCarStepSeconds};
-    LoadingScene::GoTo(SelectItemCounter != 0 ? scenes::Inventory : scenes::SelectionScene);
+    LeaveFor(SelectItemCounter != 0 ? scenes::Inventory : scenes::SelectionScene);
 }
 
 void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
@@ -238,12 +252,12 @@ void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
 
 void TakeItemsToInventary::InventroyBtnPress() {
     ButtonSound();
-    LoadingScene::GoTo(scenes::Inventory);
+    LeaveFor(scenes::Inventory);
 }
 
 void TakeItemsToInventary::PawnshopBtnPress() {
     ButtonSound();
-    LoadingScene::GoTo(scenes::PawnShop);
+    LeaveFor(scenes::PawnShop);
 }
 
 void TakeItemsToInventary::Reflect(Reflector& r) {

@@ -22,19 +22,19 @@ namespace sb {
 class TakeItemsToInventary final : public Component {
     SB_COMPONENT(TakeItemsToInventary)
 public:
-    Text* TotalCollectItems = nullptr;         // "{0}/{1}": ticked / allowed
-    std::vector<GameObject*> SelectedObject;   // tick marks, parallel to Cards
-    std::vector<GameObject*> Cards;            // each with a CardsStatus and a Button
+    Text* TotalCollectItems = nullptr;        // "{0}/{1}": ticked / allowed
+    std::vector<GameObject*> SelectedObject;  // tick marks, parallel to Cards
+    std::vector<GameObject*> Cards;           // each with a CardsStatus and a Button
     int32_t SelectItemCounter = 0;
-    int32_t SelectItemTotal = 0;               // content
-    GameObject* CarLoadAnim = nullptr;         // clip "CarTakeAnimation"
+    int32_t SelectItemTotal = 0;        // content
+    GameObject* CarLoadAnim = nullptr;  // clip "CarTakeAnimation"
     GameObject* ProfitPanal = nullptr;
-    Button* ProfitBtnObj = nullptr;            // the plain payout
-    Button* BestProfitBtnObj = nullptr;        // asks the reward offers for a video
-    int32_t AmountForProfit = 0;               // value of the items not ticked
+    Button* ProfitBtnObj = nullptr;      // the plain payout
+    Button* BestProfitBtnObj = nullptr;  // asks the reward offers for a video
+    int32_t AmountForProfit = 0;         // value of the items not ticked
     int32_t amountForBadProfit = 0;
     int32_t amountForBestProfit = 0;
-    int32_t TotalAmountForProfit = 0;          // value of the whole lot
+    int32_t TotalAmountForProfit = 0;  // value of the whole lot
     Text* AmountForBadProfit = nullptr;
     Text* AmountForBestProfit = nullptr;
     float ProfitRatioForGood = 0;

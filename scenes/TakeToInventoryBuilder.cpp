@@ -39,7 +39,8 @@ TakeItemsToInventary* BuildTakeToInventoryPanel(SceneKit& kit, GameObject& panel
     take->ProfitCloseBtnObj = own.Get<Button>(window + "ProfitCloseBtnObj");
     take->AmountForBadProfit = own.Get<Text>(window + "ProfitBtnObj/AmountForBadProfit");
     take->AmountForBestProfit = own.Get<Text>(window + "BestProfitBtnObj/AmountForBestProfit");
-    take->CoinsCollect = {own.Get<ParticleEffect>(window + "CoinsPlain"), own.Get<ParticleEffect>(window + "CoinsBest")};
+    take->CoinsCollect = {own.Get<ParticleEffect>(window + "CoinsPlain"),
+                          own.Get<ParticleEffect>(window + "CoinsBest")};
 
     auto bind = [&](const std::string& path, const char* operation) -> Button* {
         Button* b = own.Get<Button>(path);

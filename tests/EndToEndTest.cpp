@@ -98,10 +98,12 @@ TEST_F(EndToEnd, ANewPlayersFirstCycle) {
     ASSERT_TRUE(Dismiss("GameController.OkBtnPress"));
     ASSERT_TRUE(Until([&] { return Press("GameController.SearchPrice 0"); }, 5));
     const int32_t beforeSale = Pref(keys::TotalAmount);
-    ASSERT_TRUE(Until([&] {
-        Press("GameController.BidBtnPress");
-        return Press("GameController.OkBtn3Press");
-    }, 90));
+    ASSERT_TRUE(Until(
+        [&] {
+            Press("GameController.BidBtnPress");
+            return Press("GameController.OkBtn3Press");
+        },
+        90));
     const int32_t price = Answer("get GameController.LastBidNumber").get<int32_t>();
     EXPECT_EQ(Pref(keys::TotalAmount), beforeSale - price);
     Run("press GameController.CollectAllItemBtnPress");

@@ -23,11 +23,11 @@ struct PayoutCase {
 
 TEST(TakeItemsPayout, BasePlusTheTruncatedSinglePrecisionProfitSaturating) {
     const PayoutCase cases[] = {
-        {7, 20, 8},                        // 7 + 1.4
-        {7, 40, 9},                        // 7 + 2.8
+        {7, 20, 8},  // 7 + 1.4
+        {7, 40, 9},  // 7 + 2.8
         {1250, 20, 1500},
-        {0, 40, 0},                        // every item kept
-        {-7, 20, -8},                      // toward zero: -1.4 is -1
+        {0, 40, 0},    // every item kept
+        {-7, 20, -8},  // toward zero: -1.4 is -1
         {410, 20, 492},
         {INT32_MAX, 40, INT32_MAX},
         {INT32_MIN, 20, INT32_MIN},
@@ -196,12 +196,30 @@ TEST_F(TakeToInventory, EveryAuctionSceneBuildsThePanelFromItsContent) {
     }
 }
 
+// Without a network the offer says so and the panel stays in the choosing state.
+TEST_F(TakeToInventory, BetterPayoutWithoutANetworkLeavesThePlainOneOpen) {
+    OpenPanel();
+    Run("net none\npress TakeItemsToInventary.TakeInventoryBtn\npress RewardedVideoScript.VideoAdForProfit");
+    EXPECT_TRUE(Active("RewardedVideoScript.NoInternetPopUp"));
+    Run("press RewardedVideoScript.OKButtonPressedForNoInternet");
+    EXPECT_FALSE(Active("RewardedVideoScript.NoInternetPopUp"));
+    EXPECT_TRUE(Active("TakeItemsToInventary.BestProfitBtnObj"));
+    EXPECT_FALSE(Take().payoutChosen);
+    Run("press TakeItemsToInventary.BadProfitBtn\nwait 2.05");
+    EXPECT_EQ(Pref(keys::TotalAmount), 1000 + 34);
+    EXPECT_FALSE(LogHas("no video button"));
+}
+
 struct UnlockCase {
     int32_t level;
     std::string key;
     int32_t before, after;
     int32_t wallet, walletAfter;
 };
+
+std::ostream& operator<<(std::ostream& out, const UnlockCase& c) {
+    return out << "auction " << c.level << " " << c.key;
+}
 
 class TakeToInventoryUnlock : public TakeToInventory, public ::testing::WithParamInterface<UnlockCase> {};
 
@@ -231,6 +249,10 @@ struct EndingCase {
     const char* scene;
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingCase& c) {
+    return out << c.ticks.size() << " ticked, to " << c.scene;
+}
+
 class TakeToInventoryEnding : public TakeToInventory, public ::testing::WithParamInterface<EndingCase> {};
 
 // Auction 1's lot: Basketball 35, Venetian Masks 210, Fishing Rod 75, Satellite Dish 200.
@@ -240,9 +262,10 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
     const int32_t wallet = Pref(keys::TotalAmount);
     for (int i : c.ticks) ASSERT_TRUE(Tick(i));
     Run("press TakeItemsToInventary.TakeInventoryBtn\npress TakeItemsToInventary.BadProfitBtn");
-    // Paused by the settings panel, the payout still lands after two seconds of real time.
-    Run("press SettingPopup.settingPanelOpen");
-    ASSERT_EQ(Json::parse(Run("timescale")), 0);
+    // The settings cannot take the player away from a lot that is being paid for.
+    EXPECT_FALSE(Press("SettingPopup.settingPanelOpen"));
+    // Paused, the payout still lands after two seconds of real time.
+    engine->timeScale = 0;
     Run("wait 1.95");
     EXPECT_EQ(Pref(keys::TotalAmount), wallet);
     Run("wait 0.1");
@@ -264,8 +287,10 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
         EXPECT_EQ(saved[i].amount, c.kept[i].amount);
     }
     EXPECT_EQ(std::filesystem::exists(dataDir / "cardsData.json"), !c.kept.empty());
-    Run("press SettingPopup.settingPanelClose\nwait 2.1");
+    // Still paused when the car leaves: the game goes on all the same.
+    Run("wait 2.1");
     EXPECT_EQ(Json::parse(Run("scene")), scenes::LoadingScene);
+    EXPECT_EQ(Json::parse(Run("timescale")), 1);
     Run("wait 6.2");
     ASSERT_EQ(Json::parse(Run("scene")), c.scene);
     if (std::string(c.scene) == scenes::Inventory) {
@@ -279,10 +304,9 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TakeToInventoryEnding,
-    ::testing::Values(EndingCase{{2, 0}, 410 + 82, {{"36", 75}, {"11", 35}}, scenes::Inventory},
-                      EndingCase{{}, 520 + 104, {}, scenes::SelectionScene}));
+INSTANTIATE_TEST_SUITE_P(Cases, TakeToInventoryEnding,
+                         ::testing::Values(EndingCase{{2, 0}, 410 + 82, {{"36", 75}, {"11", 35}}, scenes::Inventory},
+                                           EndingCase{{}, 520 + 104, {}, scenes::SelectionScene}));
 
 }  // namespace
 }  // namespace sb::test
