@@ -40,8 +40,10 @@ protected:
         options.offscreen = options.fixedStep = true;
         std::string error;
         window = Window::Open(*engine, game, options, windowOut, error);
-        if (!window) ADD_FAILURE() << error;
-        else EXPECT_TRUE(window->Start()) << start;
+        if (!window)
+            ADD_FAILURE() << error;
+        else
+            EXPECT_TRUE(window->Start()) << start;
         return *window;
     }
     // Whether the active tree holds anything a player would see: a visible panel or picture, or
@@ -50,7 +52,8 @@ protected:
         bool any = false;
         engine->ForEachObject([&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
-            if (auto* i = o.GetComponent<Image>(); i && i->enabled && (i->color.a > 0 || !i->sprite.empty())) any = true;
+            if (auto* i = o.GetComponent<Image>(); i && i->enabled && (i->color.a > 0 || !i->sprite.empty()))
+                any = true;
             if (auto* t = o.GetComponent<Text>(); t && t->enabled && !t->text.empty()) any = true;
         });
         return any;
@@ -64,7 +67,6 @@ protected:
     std::unique_ptr<Window> window;
     std::ostringstream windowOut;
 };
-
 
 }  // namespace sb::test
 #endif

@@ -132,7 +132,8 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     ASSERT_TRUE(Click("PawnShop.RemoveFromInventory 63 210 63"));
     ASSERT_TRUE(Click("PawnShop.OkBtn2Press", 30));
     std::string error;
-    ASSERT_TRUE(w.Execute("drag PawnShop.OnSliderValueChanged 300" + ArgsOf("PawnShop.OnSliderValueChanged"), error)) << error;
+    ASSERT_TRUE(w.Execute("drag PawnShop.OnSliderValueChanged 300" + ArgsOf("PawnShop.OnSliderValueChanged"), error))
+        << error;
     ASSERT_TRUE(Click("PawnShop.PriceDoneBtn" + ArgsOf("PawnShop.PriceDoneBtn")));
     ASSERT_TRUE(Click("PawnShop.CheckOrderBtn 0"));
     // The first offer is the asking price: where the mouse left the handle, to the pixel.
@@ -164,8 +165,8 @@ class WindowArrival : public WindowPlay, public ::testing::WithParamInterface<Ar
 
 TEST_P(WindowArrival, EveryUsableButtonIsUncovered) {
     MakeEngine(7);
-    for (const char* key : {keys::GameFirstTimePlay, keys::TutorialIndication, keys::InventoryHint, keys::PawnShopSlotHint,
-                            keys::PawnShopSlot2Hint, keys::PawnShopSlot3Hint})
+    for (const char* key : {keys::GameFirstTimePlay, keys::TutorialIndication, keys::InventoryHint,
+                            keys::PawnShopSlotHint, keys::PawnShopSlot2Hint, keys::PawnShopSlot3Hint})
         SetPref(key, 1);
     SetPref(keys::TotalAmount, 5000);
     SetPref(keys::LockAuction(1), 1);
@@ -182,17 +183,21 @@ TEST_P(WindowArrival, EveryUsableButtonIsUncovered) {
         std::string binding = row[0].get<std::string>();
         for (size_t i = 1; i < row.size(); ++i)
             binding += " \"" + (row[i].is_string() ? row[i].get<std::string>() : row[i].dump()) + "\"";
-        if (Try("see " + binding)) ++checked;
-        else if (lastError.rfind("no button", 0) != 0) ADD_FAILURE() << lastError;  // sliders are no buttons
+        if (Try("see " + binding))
+            ++checked;
+        else if (lastError.rfind("no button", 0) != 0)
+            ADD_FAILURE() << lastError;  // sliders are no buttons
     }
     EXPECT_GT(checked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowArrival,
-                         ::testing::Values(Arrival{"MainMenu", 3}, Arrival{"SelectionScene", 3}, Arrival{"GamePlay2", 3},
-                                           Arrival{"GamePlay2", 16}, Arrival{"Inventory", 3}, Arrival{"PawnShop", 3}),
+                         ::testing::Values(Arrival{"MainMenu", 3}, Arrival{"SelectionScene", 3},
+                                           Arrival{"GamePlay2", 3}, Arrival{"GamePlay2", 16}, Arrival{"Inventory", 3},
+                                           Arrival{"PawnShop", 3}),
                          [](const auto& info) {
-                             return std::string(info.param.scene) + "After" + std::to_string(std::lround(info.param.settle)) + "s";
+                             return std::string(info.param.scene) + "After" +
+                                    std::to_string(std::lround(info.param.settle)) + "s";
                          });
 
 }  // namespace
