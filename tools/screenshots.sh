@@ -32,7 +32,9 @@ tour() {
       > "$work/$name.out" 2> "$work/$name.err"; then
     echo "tour $name stopped: $(grep -h '^error:' "$work/$name.out" | head -1)" >&2
   fi
-  grep -h 'try ' "$work/$name.err" | sed 's/^\[warning\] //' | sort | uniq -c | sed "s/^/$name: /" >&2 || true
+  # Steps that were tried and failed; a bid tried while the player leads is no failure.
+  grep -h 'try ' "$work/$name.err" | grep -v 'bound to GameController.BidBtnPress$' | sed 's/^\[warning\] //' |
+    sort | uniq -c | sed "s/^/$name: /" >&2 || true
 }
 
 # A returning player with money for every bid, who has seen the welcome and the tutorial.

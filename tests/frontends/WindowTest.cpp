@@ -16,8 +16,8 @@
 namespace sb::test {
 namespace {
 
-// A scene for each start the game has so far, with the console lines that bring it to the
-// moment worth a look. Add a row as a scene arrives.
+// A scene for each start the game has, with the console lines that bring it to the moment
+// worth a look.
 struct SceneShot {
     const char* start;
     const char* script;
@@ -26,6 +26,10 @@ const SceneShot kSceneShots[] = {
     {"SplashScene", "wait 0.5"},
     {"MainMenu", "wait 0.5"},
     {"LoadingScene", "wait 1"},
+    {"SelectionScene", "wait 0.5"},
+    {"GamePlay2", "wait 12"},
+    {"Inventory", "wait 0.5"},
+    {"PawnShop", "wait 0.5"},
 };
 
 class WindowScenes : public WindowFixture, public ::testing::WithParamInterface<SceneShot> {};
