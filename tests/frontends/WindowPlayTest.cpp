@@ -157,9 +157,11 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
 // Every control a player can use on arriving at a screen (hints already seen, banners loaded)
 // is where the mouse reaches it: nothing drawn over its centre.
 struct Arrival {
+    const char* name;
     const char* scene;
-    double settle;  // seconds until the screen has come to rest
-    friend void PrintTo(const Arrival& a, std::ostream* os) { *os << a.scene << " after " << a.settle << " s"; }
+    double settle;       // seconds until the screen has come to rest
+    int slotsAdded = 0;  // pawn shop slots added by mouse first
+    friend void PrintTo(const Arrival& a, std::ostream* os) { *os << a.name; }
 };
 class WindowArrival : public WindowPlay, public ::testing::WithParamInterface<Arrival> {};
 
@@ -173,6 +175,7 @@ TEST_P(WindowArrival, EveryUsableButtonIsUncovered) {
     Window& w = Open(GetParam().scene);
     ASSERT_TRUE(window);
     w.Frames(std::lround(GetParam().settle * 60));
+    for (int i = 0; i < GetParam().slotsAdded; ++i) ASSERT_TRUE(Click("PawnShop.SlotAdd"));
     windowOut.str("");
     std::string error;
     ASSERT_TRUE(w.Execute("buttons", error)) << error;
@@ -192,13 +195,14 @@ TEST_P(WindowArrival, EveryUsableButtonIsUncovered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowArrival,
-                         ::testing::Values(Arrival{"MainMenu", 3}, Arrival{"SelectionScene", 3},
-                                           Arrival{"GamePlay2", 3}, Arrival{"GamePlay2", 16}, Arrival{"Inventory", 3},
-                                           Arrival{"PawnShop", 3}),
-                         [](const auto& info) {
-                             return std::string(info.param.scene) + "After" +
-                                    std::to_string(std::lround(info.param.settle)) + "s";
-                         });
+                         ::testing::Values(Arrival{"MainMenu", "MainMenu", 3},
+                                           Arrival{"Selection", "SelectionScene", 3},
+                                           Arrival{"AuctionBeforeBidding", "GamePlay2", 3},
+                                           Arrival{"AuctionDuringBidding", "GamePlay2", 16},
+                                           Arrival{"Inventory", "Inventory", 3}, Arrival{"PawnShop", "PawnShop", 3},
+                                           // Two full rows: the last slot the screen has room for.
+                                           Arrival{"PawnShopWithNineSlots", "PawnShop", 3, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sb::test
