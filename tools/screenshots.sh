@@ -2,8 +2,8 @@
 # Screenshots of the game's screens, drawn by the window without a display:
 #   tools/screenshots.sh OUTDIR
 # Writes OUTDIR/01-main-menu.png ... 07-pawn-shop-offer.png. Each tour starts from a fresh data
-# folder. Steps use `try`, so a screen whose controls do not exist yet shows what the game has
-# there now (an empty frame for a scene not built yet) instead of stopping the tour.
+# folder and reaches its screens with the mouse, as a player does; a tour that cannot go on
+# says where it stopped.
 # SHUTTERBID=path/to/shutterbid picks the program (default: build/shutterbid).
 set -euo pipefail
 
@@ -17,74 +17,96 @@ out="$1"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-# tour NAME START: runs the script on standard input from --start START in a fresh data folder.
+# tour NAME [START]: runs the script on standard input in a fresh data folder, from --start
+# START or, without one, from the splash as a new player's first run.
 tour() {
-  local name="$1" start="$2"
+  local name="$1" start=()
+  [[ $# -gt 1 ]] && start=(--start "$2")
   mkdir -p "$work/$name" "$work/cache"
   ln -sfn "$work/cache" "$work/$name/cache"  # the spoken clips are made once for every tour
   cat > "$work/$name.script"
-  if ! "$bin" --data-dir "$work/$name" --seed 7 --start "$start" --script "$work/$name.script" \
+  if ! "$bin" --data-dir "$work/$name" --seed 7 "${start[@]}" --script "$work/$name.script" \
       > "$work/$name.out" 2> "$work/$name.err"; then
     echo "tour $name stopped: $(grep -h '^error:' "$work/$name.out" | head -1)" >&2
   fi
-  grep -h 'try ' "$work/$name.err" | sed 's/^\[warning\] //' | sort | uniq -c | sed "s/^/$name: /" >&2 || true
+  # Steps that were tried and failed; a bid tried while the player leads is no failure.
+  grep -h 'try ' "$work/$name.err" | grep -v 'bound to GameController.BidBtnPress$' | sed 's/^\[warning\] //' |
+    sort | uniq -c | sed "s/^/$name: /" >&2 || true
 }
 
-# A bid that can be paid all the way: plenty of money, tutorial hints already seen.
+# A returning player with money for every bid, who has seen the welcome and the tutorial.
 prelude="setpref TotalAmount 500000
 setpref GameFirstTimePlay 1
-setpref IsFirstTime 1"
+setpref TutorialIndication 1"
 
-tour menu MainMenu <<SCRIPT
-$prelude
-wait 1.5
+# Steps a player takes with the mouse: `click` taps a control where it is drawn and fails when
+# something covers it; `until S CMD` waits up to S seconds for a control to appear. Waiting for
+# a scene (`reach`) closes the full-screen ad the loading scene may have shown.
+reach() { printf 'reach %s\ntry until 3 click AdsSandbox.CloseAd\nwait 0.5\n' "$1"; }
+
+# A new player: the consent form on the splash, then the main menu once the welcome is read.
+tour menu <<SCRIPT
+until 10 click AdsSandbox.Consent
+reach MainMenu
+until 15 click MainMenu.OkBtnPress
+wait 1
 screenshot $out/01-main-menu.png
 SCRIPT
 
-tour selection SelectionScene <<SCRIPT
+tour selection MainMenu <<SCRIPT
 $prelude
 setpref LockAuction1 1
-wait 1.5
+wait 0.5
+click MainMenu.PlayBtn
+$(reach SelectionScene)
+wait 1
 screenshot $out/02-selection.png
 SCRIPT
 
-# The second auction has no tutorial hints. Bidding: the player's bid on the second call-out.
+# The second auction has no tutorial hints. The player bids on every call-out until the unit
+# is won, then collects, continues, keeps two items and takes them to the inventory, and prices
+# one of them in the pawn shop.
 bids=""
-for _ in $(seq 60); do bids+=$'try press GameController.BidBtnPress\nwait 0.5\n'; done
-tour auction GamePlay2 <<SCRIPT
+for _ in $(seq 700); do bids+=$'try click GameController.BidBtnPress\nframes 6\n'; done
+tour cycle SelectionScene <<SCRIPT
 $prelude
-wait 4.6
-try press GameController.BidBtnPress
+setpref LockAuction1 1
+wait 0.5
+until 5 click SelectionScene.LevelBtnPress 1
+$(reach GamePlay2)
+until 30 click GameController.BidBtnPress
 wait 0.3
 screenshot $out/03-auction-bidding.png
 $bids
-wait 14
-try press GameController.CollectAllItemBtnPress
-wait 12
+until 30 click GameController.CollectAllItemBtnPress
+until 20 see GameController.ContinueBtnPress
+wait 0.5
 screenshot $out/04-score-panel.png
-try press GameController.ContinueBtnPress
-wait 2
+until 20 click GameController.ContinueBtnPress
+wait 1
+until 5 click TakeItemsToInventary.CollectCards 0
+click TakeItemsToInventary.CollectCards 1
+wait 0.5
 screenshot $out/05-take-to-inventory.png
-try press TakeItemsToInventary.CollectCards 0
-try press TakeItemsToInventary.CollectCards 1
-wait 0.5
-try press TakeItemsToInventary.TakeInventoryBtn
-wait 8
-try goto Inventory
-wait 7
+click TakeItemsToInventary.TakeInventoryBtn
+until 5 click TakeItemsToInventary.BadProfitBtn
+$(reach Inventory)
+try until 6 click InventoryData.OkBtnPress
+wait 1
 screenshot $out/06-inventory.png
-try goto PawnShop
-wait 7
-try press PawnShop.AddOfferBtn 0
-wait 0.5
-try press PawnShop.RemoveFromInventory
-wait 0.5
-try press PawnShop.PriceDoneBtn
-wait 0.5
-try press PawnShop.CheckOrderBtn 0
+click InventoryData.PawnshopBtnPress
+$(reach PawnShop)
+try until 6 click PawnShop.OkBtnPress
+until 5 click PawnShop.SlotAdd
+until 5 click PawnShop.AddOfferBtn 0
+until 5 click PawnShop.RemoveFromInventory
+try until 20 click PawnShop.OkBtn2Press
+until 5 drag PawnShop.OnSliderValueChanged 250
+click PawnShop.PriceDoneBtn
+until 5 click PawnShop.CheckOrderBtn 0
 wait 1.5
 screenshot $out/07-pawn-shop-offer.png
 SCRIPT

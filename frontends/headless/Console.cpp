@@ -101,6 +101,36 @@ int Console::Run(std::istream& in) {
     return 0;
 }
 
+bool Console::ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error) {
+    std::string cls, op;
+    if (a.empty() || !SplitBinding(a[0], cls, op)) return error = "not a binding", false;
+    engine.ForEachObject([&](GameObject& o) {
+        auto* b = o.GetComponent<Button>();
+        if (!b || !b->CanBeTapped()) return;
+        for (const auto& l : b->onClick)
+            if (Names(l, cls, op) && ArgsMatch(l, a, from)) {
+                found.push_back(b);
+                return;
+            }
+    });
+    return true;
+}
+
+bool Console::SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error) {
+    std::string cls, op;
+    if (a.empty() || !SplitBinding(a[0], cls, op)) return error = "not a binding", false;
+    engine.ForEachObject([&](GameObject& o) {
+        auto* s = o.GetComponent<Slider>();
+        if (!s || !s->CanBeUsed()) return;
+        for (const auto& l : s->onValueChanged)
+            if (Names(l, cls, op) && ArgsMatch(l, a, from)) {
+                found.push_back(s);
+                return;
+            }
+    });
+    return true;
+}
+
 void Console::AddBuiltins() {
     auto none = [](const Args& a, size_t n, std::string& error) {
         if (a.size() != n) return error = "expects " + std::to_string(n) + " argument(s)", false;
@@ -127,41 +157,19 @@ void Console::AddBuiltins() {
         return true;
     });
     AddCommand("press", [this](const Args& a, std::string& e) {
-        std::string cls, op;
-        if (a.empty() || !SplitBinding(a[0], cls, op)) return e = "press takes Class.Operation [ARG...]", false;
-        Button* target = nullptr;
-        engine.ForEachObject([&](GameObject& o) {
-            if (target) return;
-            auto* b = o.GetComponent<Button>();
-            if (!b || !b->CanBeTapped()) return;
-            for (const auto& l : b->onClick)
-                if (Names(l, cls, op) && ArgsMatch(l, a, 1)) {
-                    target = b;
-                    return;
-                }
-        });
-        if (!target) return e = "no button a player can tap is bound to " + a[0], false;
-        engine.Click(target);
+        std::vector<Button*> found;
+        if (!ButtonsBoundTo(a, 1, found, e)) return e = "press takes Class.Operation [ARG...]", false;
+        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], false;
+        engine.Click(found.front());
         return true;
     });
     AddCommand("slide", [this](const Args& a, std::string& e) {
-        std::string cls, op;
         double value = 0;
-        if (a.size() < 2 || !SplitBinding(a[0], cls, op) || !ParseDouble(a[1], value))
+        std::vector<Slider*> found;
+        if (a.size() < 2 || !ParseDouble(a[1], value) || !SlidersBoundTo(a, 2, found, e))
             return e = "slide takes Class.Operation VALUE [ARG...]", false;
-        Slider* target = nullptr;
-        engine.ForEachObject([&](GameObject& o) {
-            if (target) return;
-            auto* s = o.GetComponent<Slider>();
-            if (!s || !s->CanBeUsed()) return;
-            for (const auto& l : s->onValueChanged)
-                if (Names(l, cls, op) && ArgsMatch(l, a, 2)) {
-                    target = s;
-                    return;
-                }
-        });
-        if (!target) return e = "no slider a player can move is bound to " + a[0], false;
-        target->SetValue(static_cast<float>(value));
+        if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
+        found.front()->SetValue(static_cast<float>(value));
         return true;
     });
     AddCommand("buttons", [this, none](const Args& a, std::string& e) {

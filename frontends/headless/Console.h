@@ -14,6 +14,9 @@
 
 namespace sb {
 
+class Button;
+class Slider;
+
 // What the console needs of the game, given by the program that starts it.
 struct ConsoleGame {
     // Changes scene the way the game does (through the loading scene).
@@ -40,6 +43,12 @@ public:
 
     // Splits a command line into words; "double quotes" keep spaces together.
     static Args Split(std::string_view line);
+
+    // The controls a player can use now that are bound to a[0] (Class.Operation) with the bound
+    // arguments a[from...] (any when none are given), in scene order: what `press` and `slide`
+    // choose from. False with the usage or the reason when a[0] is no binding.
+    bool ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error);
+    bool SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error);
 
 private:
     void AddBuiltins();

@@ -80,8 +80,9 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
             mine.dim *= 0.75f;
         }
     }
-    const HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,
-                         cy + std::fabs(h) / 2};
+    HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,
+                   cy + std::fabs(h) / 2};
+    rect.object = &o;
     bool drew = false;
 
     if (auto* image = o.GetComponent<Image>(); image && image->enabled) {

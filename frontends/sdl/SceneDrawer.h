@@ -24,6 +24,7 @@ struct HitTarget {
     Button* button = nullptr;
     Slider* slider = nullptr;
     Scrollbar* scrollbar = nullptr;
+    GameObject* object = nullptr;  // the object whose rect this is
     bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 

@@ -107,6 +107,7 @@ struct Window::Impl {
     };
     std::map<int64_t, Pointer> pointers;
     std::vector<Button*> pressed;
+    Button* lastTap = nullptr;  // the button the last tap went to, as the queue saw it
 
     Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s) : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
     ~Impl() {
@@ -217,7 +218,10 @@ struct Window::Impl {
         // A tap is a press and a release on the same button.
         if (p.button) {
             const HitTarget* t = TargetAt(x, y);
-            if (t && t->button == p.button && p.button->CanBeTapped()) engine.QueueTap(p.button);
+            if (t && t->button == p.button && p.button->CanBeTapped()) {
+                engine.QueueTap(p.button);
+                lastTap = p.button;
+            }
         }
     }
 
@@ -346,6 +350,8 @@ struct Window::Impl {
         }
     }
 
+    bool Quitting() const { return closed || engine.device.quitRequested; }
+
     bool Frames(long count) {
         auto next = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) {
@@ -431,10 +437,187 @@ struct Window::Impl {
             if (!console->Execute(line, error)) Log::Warning("try " + a[0] + ": " + error);
             return true;
         });
+        // Repeats a command every frame until it succeeds, as a player waits for a control to
+        // appear or to come free; after S seconds it fails with the command's last error.
+        console->AddCommand("until", [this](const Console::Args& a, std::string& e) {
+            float seconds = 0;
+            if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0) return e = "until takes S and a command", false;
+            std::string line;
+            for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
+            const long frames = std::lround(seconds * 60.0);
+            for (long f = 0;; ++f) {
+                std::string error;
+                if (console->Execute(line, error)) return true;
+                if (f >= frames || Quitting()) return e = "until " + a[1] + ": " + error, false;
+                if (!Frames(1)) return e = "until " + a[1] + ": the window closed", false;
+            }
+        });
+        // Steps frames until SCENE is the active one, within 20 seconds (a loading scene takes six).
+        console->AddCommand("reach", [this](const Console::Args& a, std::string& e) {
+            if (a.size() != 1) return e = "reach takes SCENE", false;
+            for (long f = 0; engine.ActiveSceneName() != a[0]; ++f)
+                if (f >= 20 * 60 || !Frames(1)) return e = "still in " + engine.ActiveSceneName() + ", not " + a[0], false;
+            return true;
+        });
         console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
             if (a.size() != 1) return e = "screenshot takes FILE", false;
             return Screenshot(a[0], e);
         });
+        console->AddCommand("click", [this](const Console::Args& a, std::string& e) { return Click(a, e); });
+        // Succeeds when a player could click that button now (as `click` finds it), without
+        // clicking: `until S see ...` waits for a screen to settle.
+        console->AddCommand("see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
+        console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
+            float x = 0, y = 0;
+            if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
+                return e = "tap takes X Y on the 1280 x 720 canvas", false;
+            ShowFrame();
+            PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+            PushMouse(SDL_MOUSEBUTTONUP, x, y);
+            Frames(1);
+            return true;
+        });
+        console->AddCommand("drag", [this](const Console::Args& a, std::string& e) { return DragSlider(a, e); });
+    }
+
+    static bool ParseNumber(const std::string& text, float& v) {
+        try {
+            size_t used = 0;
+            v = std::stof(text, &used);
+            return used == text.size() && std::isfinite(v);
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Draws and shows the state as it is now, so that what a script points at is what the
+    // player sees, also after commands that changed the tree between frames.
+    void ShowFrame() {
+        Draw();
+        Present();
+    }
+
+    // A mouse event as the real mouse makes it: in window pixels, which the renderer's event
+    // watch turns into canvas units when the event is queued, then read by PollEvents.
+    void PushMouse(Uint32 type, float x, float y) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer, x, y, &wx, &wy);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window);
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = wx;
+            e.motion.y = wy;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = wx;
+            e.button.y = wy;
+        }
+        if (SDL_PushEvent(&e) < 0) Fail("push mouse event");
+    }
+
+    // How a script names a drawn control: its binding and its object's path.
+    static std::string Describe(const HitTarget& t) {
+        std::string what;
+        const std::vector<Listener>* listeners = t.button ? &t.button->onClick : t.slider ? &t.slider->onValueChanged : nullptr;
+        if (listeners && !listeners->empty() && listeners->front().target)
+            what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
+        return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
+    }
+
+    // The rect a control's own object was drawn at (its children's pictures come later).
+    const HitTarget* DrawnRect(const Button* b, const Slider* s) const {
+        for (const auto& t : drawer->Targets())
+            if ((b && t.button == b) || (s && t.slider == s)) return &t;
+        return nullptr;
+    }
+
+    // Whether the top-most thing drawn at a point belongs to the control; otherwise why not.
+    bool Reaches(const HitTarget& own, float x, float y, std::string& why) const {
+        if (x < 0 || y < 0 || x > kCanvasW || y > kCanvasH) return why = "is off the canvas", false;
+        const auto& targets = drawer->Targets();
+        for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+            if (!it->Contains(x, y)) continue;
+            if ((own.button && it->button == own.button) || (own.slider && it->slider == own.slider)) return true;
+            return why = "is covered by " + Describe(*it), false;
+        }
+        return why = "is not drawn", false;
+    }
+
+    // The drawn button that `press` would choose from whose centre the player can reach now
+    // (the first such in scene order); null with the reason about the first one otherwise.
+    const HitTarget* ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
+        std::vector<Button*> found;
+        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = command + " takes Class.Operation [ARG...]", nullptr;
+        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
+        ShowFrame();
+        for (Button* b : found) {
+            const HitTarget* own = DrawnRect(b, nullptr);
+            std::string why = "is not drawn";
+            if (own && Reaches(*own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) return own;
+            if (b == found.front()) e = (own ? Describe(*own) : a[0]) + " " + why;
+        }
+        return nullptr;
+    }
+
+    // `click Class.Operation [ARG...]`: a mouse press and release at the centre of that
+    // button, through SDL's event queue and the window's hit testing, then one frame.
+    bool Click(const Console::Args& a, std::string& e) {
+        const HitTarget* chosen = ReachableButton("click", a, e);
+        if (!chosen) return false;
+        Button* target = chosen->button;
+        const std::string name = Describe(*chosen);
+        const float x = (chosen->left + chosen->right) / 2, y = (chosen->top + chosen->bottom) / 2;
+        lastTap = nullptr;
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+        PushMouse(SDL_MOUSEBUTTONUP, x, y);
+        Frames(1);
+        if (lastTap != target)
+            return e = "the mouse at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + " did not tap " + name, false;
+        return true;
+    }
+
+    // `drag Class.Operation VALUE [ARG...]`: takes the slider by its handle with the mouse and
+    // moves it along its length to where VALUE lies (to the nearest pixel), then lets go.
+    bool DragSlider(const Console::Args& a, std::string& e) {
+        float value = 0;
+        std::vector<Slider*> found;
+        if (a.size() < 2 || !ParseNumber(a[1], value) || !console->SlidersBoundTo(a, 2, found, e))
+            return e = "drag takes Class.Operation VALUE [ARG...]", false;
+        if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
+        ShowFrame();
+        Slider* s = found.front();
+        const HitTarget* own = DrawnRect(nullptr, s);
+        if (!own) return e = a[0] + " is not drawn", false;
+        const HitTarget rect = *own;
+        const float w = rect.right - rect.left, h = rect.bottom - rect.top;
+        const float range = s->maxValue - s->minValue;
+        // Mouse positions are whole window pixels: the handle is taken a little inside the
+        // ends, where a rounded position still lies on the slider.
+        auto pointAt = [&](float v, float& x, float& y) {
+            const float u = range != 0 ? std::clamp((v - s->minValue) / range, 0.f, 1.f) : 0.f;
+            x = h > w ? (rect.left + rect.right) / 2 : std::clamp(rect.left + u * w, rect.left + 2, rect.right - 2);
+            y = h > w ? std::clamp(rect.bottom - u * h, rect.top + 2, rect.bottom - 2) : (rect.top + rect.bottom) / 2;
+        };
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        pointAt(s->value(), x0, y0);
+        pointAt(value, x1, y1);
+        std::string why;
+        if (!Reaches(rect, x0, y0, why)) return e = Describe(rect) + " " + why, false;
+        PushMouse(SDL_MOUSEBUTTONDOWN, x0, y0);
+        Frames(1);
+        constexpr int kSteps = 6;
+        for (int i = 1; i <= kSteps; ++i) {
+            PushMouse(SDL_MOUSEMOTION, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps);
+            Frames(1);
+        }
+        PushMouse(SDL_MOUSEBUTTONUP, x1, y1);
+        Frames(1);
+        return true;
     }
 };
 
@@ -525,7 +708,7 @@ void Window::PointerDown(int64_t p, float x, float y) { impl->Down(p, x, y); }
 void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
 void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
 const WindowStats& Window::stats() const { return impl->stats; }
-bool Window::Quitting() const { return impl->closed || impl->engine.device.quitRequested; }
+bool Window::Quitting() const { return impl->Quitting(); }
 const WindowSound* Window::sound() const { return impl->sound.get(); }
 
 int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,

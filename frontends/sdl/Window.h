@@ -7,7 +7,10 @@
 //
 // A script runs the console's commands between frames; `wait` and `frames` draw every frame they
 // advance, `screenshot FILE` writes the frame as a PNG, and `try COMMAND...` runs a command
-// whose failure is only logged. With --screenshot the window draws
+// whose failure is only logged. `click`, `drag` and `tap` go through the mouse: SDL events at
+// the control as drawn, taken by the same hit testing as a player's, so a control that
+// something covers cannot be clicked; `see` asks whether it could be, `until S COMMAND...`
+// retries a command each frame and `reach SCENE` waits for a scene. With --screenshot the window draws
 // with the software renderer and needs no display: after the script and S more seconds it
 // writes the frame and closes.
 #pragma once

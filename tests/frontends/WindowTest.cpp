@@ -7,67 +7,17 @@
 
 #include "frontends/sdl/Sound.h"
 #include "frontends/sdl/Window.h"
+#include "frontends/WindowFixture.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "support/GameFixture.h"
 
 namespace sb::test {
 namespace {
 
-class WindowFixture : public GameFixture {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        window.reset();
-        GameFixture::TearDown();
-    }
-    // Opens the window on the game's engine (made first when the test has not made it).
-    Window& Open(const std::string& start) {
-        if (!engine) MakeEngine();
-        WindowGame game;
-        game.start = [](Engine& e, const std::string& scene) { return StartGame(e, scene); };
-        game.console.gotoScene = [](const std::string& scene, std::string&) {
-            GoToScene(scene);
-            return true;
-        };
-        WindowOptions options;
-        options.start = start;
-        options.offscreen = options.fixedStep = true;
-        std::string error;
-        window = Window::Open(*engine, game, options, windowOut, error);
-        if (!window) ADD_FAILURE() << error;
-        else EXPECT_TRUE(window->Start()) << start;
-        return *window;
-    }
-    // Whether the active tree holds anything a player would see: a visible panel or picture, or
-    // a label with text.
-    bool SceneShowsSomething() {
-        bool any = false;
-        engine->ForEachObject([&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (auto* i = o.GetComponent<Image>(); i && i->enabled && (i->color.a > 0 || !i->sprite.empty())) any = true;
-            if (auto* t = o.GetComponent<Text>(); t && t->enabled && !t->text.empty()) any = true;
-        });
-        return any;
-    }
-    static bool Empty(const std::vector<uint8_t>& rgba) {
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            if (rgba[i] || rgba[i + 1] || rgba[i + 2]) return false;
-        return true;
-    }
-
-    std::unique_ptr<Window> window;
-    std::ostringstream windowOut;
-};
-
-// A scene for each start the game has so far, with the console lines that bring it to the
-// moment worth a look. Add a row as a scene arrives.
+// A scene for each start the game has, with the console lines that bring it to the moment
+// worth a look.
 struct SceneShot {
     const char* start;
     const char* script;
@@ -76,6 +26,10 @@ const SceneShot kSceneShots[] = {
     {"SplashScene", "wait 0.5"},
     {"MainMenu", "wait 0.5"},
     {"LoadingScene", "wait 1"},
+    {"SelectionScene", "wait 0.5"},
+    {"GamePlay2", "wait 12"},
+    {"Inventory", "wait 0.5"},
+    {"PawnShop", "wait 0.5"},
 };
 
 class WindowScenes : public WindowFixture, public ::testing::WithParamInterface<SceneShot> {};
@@ -219,6 +173,37 @@ TEST_F(WindowInput, TapReachesTheTopMostTappableButtonUnderThePoint) {
         const std::vector<std::string> expected = *c.expect ? std::vector<std::string>{c.expect} : std::vector<std::string>{};
         EXPECT_EQ(rec().taps, expected) << "at " << c.x << "," << c.y;
     }
+}
+
+// Script clicks go through the mouse: the button's drawn centre, SDL's queue, the hit testing.
+TEST_F(WindowInput, ClickTapsTheButtonWhereItIsDrawnOrSaysWhatCoversIt) {
+    OpenInput();
+    ASSERT_TRUE(window);
+    struct Case {
+        const char* line;
+        const char* tapped;  // "" for none
+        const char* error;   // "" when the command succeeds
+    } cases[] = {
+        {"click Recorder.Tap Front", "Front", ""},
+        {"click Recorder.Tap Back", "", "Recorder.Tap (Canvas/Back) is covered by Recorder.Tap (Canvas/Front)"},
+        {"click Recorder.Tap Under", "", "Recorder.Tap (Canvas/Under) is covered by (Canvas/Cover)"},
+        {"click Recorder.Tap Off", "", "no button a player can tap is bound to Recorder.Tap"},
+        {"click Recorder.Tap Labelled", "Labelled", ""},
+        {"tap 430 360", "Under", ""},
+        {"tap 340 360", "", ""},
+    };
+    for (const auto& c : cases) {
+        rec().taps.clear();
+        std::string error;
+        EXPECT_EQ(window->Execute(c.line, error), !*c.error) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+        const std::vector<std::string> expected = *c.tapped ? std::vector<std::string>{c.tapped} : std::vector<std::string>{};
+        EXPECT_EQ(rec().taps, expected) << c.line;
+    }
+    // A mouse drag from the handle: the slider spans x 440..840, 0..10.
+    std::string error;
+    ASSERT_TRUE(window->Execute("drag Recorder.Slide 7.5", error)) << error;
+    EXPECT_NEAR(rec().slid, 7.5f, 0.05f);
 }
 
 TEST_F(WindowInput, ReleaseAwayFromTheButtonIsNoTapAndAPressShowsDarker) {
