@@ -46,12 +46,17 @@ MotionPose PoseAt(MotionKind kind, float time, float length) {
     const float u = std::clamp(time / length, 0.f, 1.f);
     constexpr float kTau = 6.2831853f;
     switch (kind) {
-        case MotionKind::None: break;
-        case MotionKind::Pulse: pose.scale = 1.f + 0.06f * std::sin(kTau * u); break;
+        case MotionKind::None:
+            break;
+        case MotionKind::Pulse:
+            pose.scale = 1.f + 0.06f * std::sin(kTau * u);
+            break;
         case MotionKind::PopIn:
             // Grows from a third of its size past full size, then settles.
-            if (u < 0.7f) pose.scale = 0.3f + (1.1f - 0.3f) * (u / 0.7f);
-            else pose.scale = 1.1f - 0.1f * ((u - 0.7f) / 0.3f);
+            if (u < 0.7f)
+                pose.scale = 0.3f + (1.1f - 0.3f) * (u / 0.7f);
+            else
+                pose.scale = 1.1f - 0.1f * ((u - 0.7f) / 0.3f);
             pose.alpha = std::min(1.f, u * 3.f);
             break;
         case MotionKind::Slide: {
@@ -60,7 +65,9 @@ MotionPose PoseAt(MotionKind kind, float time, float length) {
             pose.dx = rest * rest;
             break;
         }
-        case MotionKind::Blink: pose.alpha = 0.55f + 0.45f * std::cos(kTau * u); break;
+        case MotionKind::Blink:
+            pose.alpha = 0.55f + 0.45f * std::cos(kTau * u);
+            break;
     }
     return pose;
 }

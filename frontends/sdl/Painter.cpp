@@ -37,7 +37,8 @@ bool Fan(SDL_Renderer* r, float cx, float cy, const std::vector<SDL_FPoint>& rin
         idx.push_back(static_cast<int>(1 + i));
         idx.push_back(static_cast<int>(1 + (i + 1) % ring.size()));
     }
-    return SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size())) == 0;
+    return SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                              static_cast<int>(idx.size())) == 0;
 }
 }  // namespace
 
@@ -112,7 +113,8 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     auto at = [&](float x, float y, float u, float v) {
         return SDL_Vertex{{q.cx + x * cs - y * sn, q.cy + x * sn + y * cs}, c, {u, v}};
     };
-    const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1), at(left, bottom, 0, 1)};
+    const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1),
+                             at(left, bottom, 0, 1)};
     static const int idx[6] = {0, 1, 2, 2, 3, 0};
     if (!texture) SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
@@ -136,7 +138,8 @@ SDL_Texture* Painter::Shape(int w, int h, int radius, SDL_Color color) {
             for (int x = 0; x < w; ++x) {
                 const float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - (hx - r);
                 const float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - (hy - r);
-                const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                const float outside =
+                    std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
                 const auto a = static_cast<Uint32>(std::lround(std::clamp(0.5f - outside, 0.f, 1.f) * 255.f));
                 row[x] = a << 24 | rgb;
             }
@@ -154,7 +157,9 @@ bool Painter::CopyShape(float cx, float cy, float w, float h, float radius, Colo
     const int pr = std::clamp(static_cast<int>(std::lround(radius * outputScale)), 0, std::min(pw, ph) / 2);
     SDL_Texture* t = Shape(pw, ph, pr, ToSdl(color));
     if (!t) return false;
-    DrawQuad({cx, cy, static_cast<float>(pw) / outputScale, static_cast<float>(ph) / outputScale, 0, 1, {1, 1, 1, color.a}}, t);
+    DrawQuad(
+        {cx, cy, static_cast<float>(pw) / outputScale, static_cast<float>(ph) / outputScale, 0, 1, {1, 1, 1, color.a}},
+        t);
     return true;
 }
 
@@ -255,7 +260,8 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     };
     TTF_Font* emoji = EmojiFont();
     for (const auto& span : spans) {
-        TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale * shrink)), span.style.bold, span.style.italic);
+        TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(span.style.size) * scale * shrink)),
+                              span.style.bold, span.style.italic);
         if (!font) continue;
         if (span.lineBreak) {
             startLine(font);
@@ -274,9 +280,11 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
             for (size_t i = 0; i < word.size();) {
                 const size_t from = i;
                 const uint32_t cp = NextCodepoint(word, i);
-                const bool isEmoji = (inEmoji && JoinsEmoji(cp)) ||
-                                     (emoji && cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp) && TTF_GlyphIsProvided32(emoji, cp));
-                if (runs.empty() || isEmoji != inEmoji) runs.push_back({std::string(), font, ToSdl(span.style.color), 0, 0, isEmoji, nullptr});
+                const bool isEmoji =
+                    (inEmoji && JoinsEmoji(cp)) ||
+                    (emoji && cp >= 0x2000 && !TTF_GlyphIsProvided32(font, cp) && TTF_GlyphIsProvided32(emoji, cp));
+                if (runs.empty() || isEmoji != inEmoji)
+                    runs.push_back({std::string(), font, ToSdl(span.style.color), 0, 0, isEmoji, nullptr});
                 inEmoji = isEmoji;
                 runs.back().text.append(word, from, i - from);
             }
@@ -285,7 +293,8 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
                 if (r.emoji) {
                     SurfacePtr glyph(TTF_RenderUTF8_Blended(emoji, r.text.c_str(), SDL_Color{255, 255, 255, 255}));
                     const int height = TTF_FontHeight(font);
-                    if (glyph && glyph->h > 0) r.image = ScaleSmooth(glyph.get(), std::max(1, glyph->w * height / glyph->h), height);
+                    if (glyph && glyph->h > 0)
+                        r.image = ScaleSmooth(glyph.get(), std::max(1, glyph->w * height / glyph->h), height);
                     r.w = r.image ? r.image->w : 0;
                     r.x = full;
                     full += r.w;
@@ -323,7 +332,8 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
         // The width without the trailing space of the last word.
         if (!l.pieces.empty()) l.width = std::max(l.pieces.back().x + l.pieces.back().w, 1);
         if (l.height == 0) {
-            if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale * shrink)), look.style.bold, false)) {
+            if (TTF_Font* f = Font(static_cast<int>(std::lround(static_cast<float>(look.style.size) * scale * shrink)),
+                                   look.style.bold, false)) {
                 l.height = TTF_FontLineSkip(f);
                 l.ascent = TTF_FontAscent(f);
             }
@@ -360,7 +370,8 @@ Picture Painter::Label(const LabelLook& look) {
     std::string key;
     key.reserve(look.text.size() + 64);
     key.append(look.text).append("\x1f");
-    for (float f : {c.r, c.g, c.b, c.a, look.width, look.height}) key.append(std::to_string(std::lround(f * 255))).push_back(',');
+    for (float f : {c.r, c.g, c.b, c.a, look.width, look.height})
+        key.append(std::to_string(std::lround(f * 255))).push_back(',');
     key.append(std::to_string(look.style.size)).push_back(look.style.bold ? 'b' : '-');
     key.push_back(static_cast<char>('0' + std::clamp(look.align, 0, 2)));
     auto it = labels.find(key);

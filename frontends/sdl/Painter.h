@@ -51,8 +51,8 @@ struct Picture {
 struct LabelLook {
     std::string text;
     TextStyle style;
-    int align = 1;      // 0 left, 1 centre, 2 right
-    float width = 0;    // the rect the label wraps and shrinks into
+    int align = 1;    // 0 left, 1 centre, 2 right
+    float width = 0;  // the rect the label wraps and shrinks into
     float height = 0;
 };
 

@@ -51,8 +51,11 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
             d.emoji = j.value("emoji", std::string());
             d.color = Parse(j.value("color", Json()), d.color);
             const std::string shape = j.value("shape", std::string(d.color.a > 0 ? "round" : "none"));
-            d.shape = shape == "box" ? Shape::Box : shape == "round" ? Shape::Round : shape == "circle" ? Shape::Circle
-                    : shape == "shutter" ? Shape::Shutter : Shape::None;
+            d.shape = shape == "box"       ? Shape::Box
+                      : shape == "round"   ? Shape::Round
+                      : shape == "circle"  ? Shape::Circle
+                      : shape == "shutter" ? Shape::Shutter
+                                           : Shape::None;
             d.label = j.value("label", std::string());
         } else if (path.starts_with(kItems)) {
             const std::string id = path.substr(kItems.size());
@@ -100,7 +103,8 @@ Picture Pictures::Emoji(const std::string& emoji, float size) {
         }
         cached = emojis.emplace(key, std::move(texture)).first;
     }
-    return {cached->second.get(), static_cast<float>(w) / painter.OutputScale(), static_cast<float>(h) / painter.OutputScale()};
+    return {cached->second.get(), static_cast<float>(w) / painter.OutputScale(),
+            static_cast<float>(h) / painter.OutputScale()};
 }
 
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {
@@ -117,7 +121,8 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     const bool clipped = q.fill < 1;
     if (clipped) {
         const SDL_Rect clip{static_cast<int>(std::floor(q.cx - q.w / 2)), static_cast<int>(std::floor(q.cy - q.h / 2)),
-                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))), static_cast<int>(std::ceil(q.h)) + 1};
+                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))),
+                            static_cast<int>(std::ceil(q.h)) + 1};
         if (clip.w <= 0) return;
         SDL_RenderSetClipRect(painter.renderer(), &clip);
         q.fill = 1;
@@ -125,10 +130,17 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     const Color back = Times(d.color, q.color);
     const float side = std::min(q.w, q.h);
     switch (d.shape) {
-        case Shape::None: break;
-        case Shape::Box: painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back}); break;
-        case Shape::Round: painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, back, q.angle); break;
-        case Shape::Circle: painter.DrawCircle(q.cx, q.cy, side / 2, back); break;
+        case Shape::None:
+            break;
+        case Shape::Box:
+            painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back});
+            break;
+        case Shape::Round:
+            painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, back, q.angle);
+            break;
+        case Shape::Circle:
+            painter.DrawCircle(q.cx, q.cy, side / 2, back);
+            break;
         case Shape::Shutter: {
             // A roller shutter: slats with dark gaps.
             painter.DrawQuad({q.cx, q.cy, q.w, q.h, q.angle, q.fill, back});
@@ -144,8 +156,13 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     if (!d.emoji.empty() && emojiFont) {
         DrawEmoji(d.emoji, q.cx, q.cy, side * 0.86f, q.angle, {1, 1, 1, q.color.a});
     } else if (!d.label.empty()) {
-        if (d.shape == Shape::None) painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
-        LabelLook look{d.label, {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false}, 1, q.w * 0.9f, q.h * 0.9f};
+        if (d.shape == Shape::None)
+            painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
+        LabelLook look{d.label,
+                       {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false},
+                       1,
+                       q.w * 0.9f,
+                       q.h * 0.9f};
         painter.DrawLabel(painter.Label(look), 1, q, 1);
     }
     if (clipped) SDL_RenderSetClipRect(painter.renderer(), nullptr);

@@ -29,7 +29,7 @@ public:
         std::string emoji;
         Color color{1, 1, 1, 0};  // the backing shape's colour; transparent: none
         Shape shape = Shape::None;
-        std::string label;        // drawn on the box when there is no emoji
+        std::string label;  // drawn on the box when there is no emoji
         bool known = false;
     };
     // What a path draws as (read once per path).

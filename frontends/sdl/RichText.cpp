@@ -19,17 +19,17 @@ struct Named {
     unsigned rgb;
 };
 constexpr std::array<Named, 22> kNames{{
-    {"aqua", 0x00ffff},      {"black", 0x000000},  {"blue", 0x0000ff},   {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},      {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080},      {"gray", 0x808080},   {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff},   {"maroon", 0x800000}, {"navy", 0x000080},   {"olive", 0x808000},
-    {"orange", 0xffa500},    {"purple", 0x800080}, {"red", 0xff0000},    {"silver", 0xc0c0c0},
+    {"aqua", 0x00ffff},      {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},  {"cyan", 0x00ffff},
+    {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
     {"white", 0xffffff},     {"yellow", 0xffff00},
 }};
 }  // namespace
 
 bool ParseTextColor(std::string_view v, Color& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v.front() == '#') {
         if (v.size() != 7 && v.size() != 9) return false;
         float parts[4] = {1, 1, 1, 1};
@@ -68,8 +68,10 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base
     auto emit = [&](std::string_view piece) {
         if (piece.empty()) return;
         const TextStyle s = style();
-        if (!spans.empty() && !spans.back().lineBreak && spans.back().style == s) spans.back().text.append(piece);
-        else spans.push_back({std::string(piece), s, false});
+        if (!spans.empty() && !spans.back().lineBreak && spans.back().style == s)
+            spans.back().text.append(piece);
+        else
+            spans.push_back({std::string(piece), s, false});
     };
     auto lineBreak = [&] { spans.push_back({std::string(), style(), true}); };
     // One tag (without its brackets): whether rich text knows it, and with `apply` its effect.
@@ -100,7 +102,8 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base
         }
         if (t.starts_with("size=")) {
             std::string_view n = t.substr(5);
-            if (n.size() >= 2 && (n.front() == '"' || n.front() == '\'') && n.back() == n.front()) n = n.substr(1, n.size() - 2);
+            if (n.size() >= 2 && (n.front() == '"' || n.front() == '\'') && n.back() == n.front())
+                n = n.substr(1, n.size() - 2);
             int value = 0;
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
             if (ec != std::errc() || end != n.data() + n.size() || value <= 0 || value > 1000) return false;

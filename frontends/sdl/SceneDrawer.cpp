@@ -15,7 +15,9 @@ constexpr float kCanvasW = 1280, kCanvasH = 720;
 constexpr float kPi = 3.14159265f;
 const std::string kCoinPicture = "ui/coin";
 
-Color Mix(Color a, Color b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)}; }
+Color Mix(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
 }  // namespace
 
 SceneDrawer::SceneDrawer(Painter& p, Pictures& pics) : painter(p), pictures(pics) {}
@@ -87,8 +89,10 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     if (auto* image = o.GetComponent<Image>(); image && image->enabled) {
         const Quad q{cx, cy, w, h, mine.angle, image->filled ? image->fillAmount : 1.f, Look(image->color, mine)};
-        if (image->sprite.empty()) painter.DrawQuad(q);
-        else pictures.Draw(image->sprite, q);
+        if (image->sprite.empty())
+            painter.DrawQuad(q);
+        else
+            pictures.Draw(image->sprite, q);
         drew = image->color.a > 0 || !image->sprite.empty();
         // A picture or panel takes the taps on it, even a transparent one (an invisible hit
         // area, or a sheet that shields what is under a pop-up): for its button, or for nothing.
@@ -146,7 +150,8 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
         drew = true;
     }
     if (auto* text = o.GetComponent<Text>(); text && text->enabled && !text->text.empty()) {
-        LabelLook look{text->text, {text->color, text->fontSize, text->bold, false}, text->alignment, t.size.x, t.size.y};
+        LabelLook look{
+            text->text, {text->color, text->fontSize, text->bold, false}, text->alignment, t.size.x, t.size.y};
         const Picture label = painter.Label(look);
         Quad q{cx, cy, w, h, mine.angle, 1, Look({1, 1, 1, 1}, mine)};
         painter.DrawLabel(label, text->alignment, q, mine.scale);

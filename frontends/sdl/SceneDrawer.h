@@ -47,8 +47,8 @@ private:
         float scale;
         float alpha;
         float angle;
-        float dim;     // a button's look: 1 normal, lower is darker
-        float grey;    // 0 colour, 1 grey
+        float dim;       // a button's look: 1 normal, lower is darker
+        float grey;      // 0 colour, 1 grey
         Button* button;  // the nearest button this object belongs to
     };
     void Visit(Engine& engine, GameObject& o, State s);

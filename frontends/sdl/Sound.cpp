@@ -56,7 +56,9 @@ void Tone(Samples& out, float start, float length, float f0, float f1, float gai
         const float f = f0 + (f1 - f0) * u;
         phase += f / kRate;
         phase -= std::floor(phase);
-        float v = wave == 0 ? std::sin(kTau * phase) : wave == 1 ? (phase < 0.5f ? 1.f : -1.f) : 4.f * std::fabs(phase - 0.5f) - 1.f;
+        float v = wave == 0   ? std::sin(kTau * phase)
+                  : wave == 1 ? (phase < 0.5f ? 1.f : -1.f)
+                              : 4.f * std::fabs(phase - 0.5f) - 1.f;
         const float attack = std::min(1.f, t / 0.004f);
         out[a + i] += v * gain * attack * std::exp(-decay * t);
     }
@@ -84,11 +86,15 @@ Samples Music(float length) {
     const int bars = std::max(1, static_cast<int>(length / (4 * beat)));
     for (int bar = 0; bar < bars; ++bar) {
         const float root = roots[bar % 4], t0 = static_cast<float>(bar) * 4 * beat;
-        for (int b = 0; b < 4; ++b) Tone(out, t0 + static_cast<float>(b) * beat, beat * 0.95f, root / 2, root / 2, 0.32f, 3.f, 2);
+        for (int b = 0; b < 4; ++b)
+            Tone(out, t0 + static_cast<float>(b) * beat, beat * 0.95f, root / 2, root / 2, 0.32f, 3.f, 2);
         for (float k : {1.f, thirds[bar % 4], 1.4983f}) Tone(out, t0, 4 * beat, root * k, root * k, 0.07f, 0.4f);
         const float arp[8] = {1, thirds[bar % 4], 1.4983f, 2, 1.4983f, thirds[bar % 4], 2, 2 * thirds[bar % 4]};
-        for (int e = 0; e < 8; ++e) Tone(out, t0 + static_cast<float>(e) * beat / 2, beat / 2, root * 2 * arp[e], root * 2 * arp[e], 0.1f, 9.f, 1);
-        for (int e = 0; e < 8; ++e) NoiseBurst(out, t0 + static_cast<float>(e) * beat / 2 + beat / 4, 0.05f, 0.08f, 60.f, 0.9f, noise);
+        for (int e = 0; e < 8; ++e)
+            Tone(out, t0 + static_cast<float>(e) * beat / 2, beat / 2, root * 2 * arp[e], root * 2 * arp[e], 0.1f, 9.f,
+                 1);
+        for (int e = 0; e < 8; ++e)
+            NoiseBurst(out, t0 + static_cast<float>(e) * beat / 2 + beat / 4, 0.05f, 0.08f, 60.f, 0.9f, noise);
     }
     out.resize(Frames(length));
     return out;
@@ -114,7 +120,8 @@ Samples Effect(const std::string& name, float length) {
         Tone(out, 0, std::min(length, 0.18f), 880, 880, 0.35f, 2.f, 1);
     } else if (Has(n, "shutter")) {
         // A roller shutter going up: a rattle that rises, then a stop.
-        for (float t = 0; t < length * 0.85f; t += 0.045f) NoiseBurst(out, t, 0.04f, 0.4f, 70.f, 0.35f + 0.3f * t / length, noise);
+        for (float t = 0; t < length * 0.85f; t += 0.045f)
+            NoiseBurst(out, t, 0.04f, 0.4f, 70.f, 0.35f + 0.3f * t / length, noise);
         NoiseBurst(out, length * 0.85f, 0.15f, 0.6f, 30.f, 0.2f, noise);
     } else if (Has(n, "lock") || Has(n, "cutter")) {
         // The cutter's squeeze and the shackle's snap, with a ring of metal.
@@ -123,12 +130,14 @@ Samples Effect(const std::string& name, float length) {
         Tone(out, length * 0.5f, length * 0.5f, 2400, 2380, 0.18f, 8.f);
         Tone(out, length * 0.5f, length * 0.5f, 3530, 3510, 0.1f, 10.f);
     } else if (Has(n, "car")) {
-        for (float t = 0; t < length; t += 0.5f) Tone(out, t, 0.5f, 55 + 20 * t / length, 60 + 20 * t / length, 0.3f, 0.5f, 2);
+        for (float t = 0; t < length; t += 0.5f)
+            Tone(out, t, 0.5f, 55 + 20 * t / length, 60 + 20 * t / length, 0.3f, 0.5f, 2);
         NoiseBurst(out, 0, length, 0.1f, 0.3f, 0.05f, noise);
     } else if (Has(n, "confetti")) {
         NoiseBurst(out, 0, 0.12f, 0.6f, 30.f, 0.7f, noise);
         for (int i = 0; i < 10; ++i)
-            Tone(out, 0.08f + 0.1f * static_cast<float>(i), 0.12f, 2000 + 150.f * static_cast<float>(i % 5), 2400, 0.12f, 25.f);
+            Tone(out, 0.08f + 0.1f * static_cast<float>(i), 0.12f, 2000 + 150.f * static_cast<float>(i % 5), 2400,
+                 0.12f, 25.f);
     } else if (Has(n, "hit")) {
         Tone(out, 0, 0.25f, 140, 50, 0.7f, 14.f);
         NoiseBurst(out, 0, 0.05f, 0.4f, 60.f, 0.5f, noise);
@@ -235,8 +244,9 @@ bool OnPath(const char* program) {
 
 // Starts espeak-ng writing `wav`; the words are one argument, never read by a shell.
 pid_t Speak(const Voice& v, const std::filesystem::path& wav) {
-    std::vector<std::string> args{"espeak-ng", "-v", v.voice, "-s", std::to_string(v.speed), "-p", std::to_string(v.pitch),
-                                  "-w", wav.string(), "--", v.say};
+    std::vector<std::string> args{
+        "espeak-ng", "-v",         v.voice, "-s", std::to_string(v.speed), "-p", std::to_string(v.pitch),
+        "-w",        wav.string(), "--",    v.say};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -251,12 +261,13 @@ pid_t Speak(const Voice& v, const std::filesystem::path& wav) {
 }
 
 bool LoadWav(const std::filesystem::path& file, Samples& out) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &bytes)) return false;
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate);
-    bool ok = stream && SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &data, &bytes)) return false;
+    SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kRate);
+    bool ok =
+        stream && SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
         const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float)));
@@ -324,7 +335,9 @@ struct WindowSound::Impl {
         auto it = clips.find(clip->name);
         return it == clips.end() ? nullptr : it->second.chunk;
     }
-    static int Volume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+    static int Volume(float v) {
+        return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+    }
 
     void Follow(const AudioSource& s, Tracked& t) {
         Mix_Chunk* chunk = Chunk(s.clip);
@@ -362,7 +375,8 @@ struct WindowSound::Impl {
         if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
         // A one-shot the source no longer holds (stopped, or over) falls silent.
         for (auto& p : t.shots)
-            if (std::none_of(s.Shots().begin(), s.Shots().end(), [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
+            if (std::none_of(s.Shots().begin(), s.Shots().end(),
+                             [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
                 p.Halt();
         std::erase_if(t.shots, [](const Playing& p) { return !p.Live(); });
     }
@@ -381,7 +395,8 @@ struct Wanted {
 
 // Makes every clip's samples; runs on a worker thread, touching nothing but its arguments and
 // the cache folder.
-std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted, const std::filesystem::path& cacheDir) {
+std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
+                                              const std::filesystem::path& cacheDir) {
     // Speech first, all at once: each call is its own espeak-ng process.
     const bool speech = OnPath("espeak-ng");
     std::error_code ec;
@@ -393,7 +408,8 @@ std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
         for (const auto& w : wanted) {
             if (!w.voice) continue;
             const Voice& v = w.words;
-            const size_t key = std::hash<std::string>{}(v.say + "|" + v.voice + "|" + std::to_string(v.speed) + "|" + std::to_string(v.pitch));
+            const size_t key = std::hash<std::string>{}(v.say + "|" + v.voice + "|" + std::to_string(v.speed) + "|" +
+                                                        std::to_string(v.pitch));
             const auto wav = voiceDir / (SafeFileName(w.name) + "-" + std::to_string(key % 1000000007u) + ".wav");
             wavs[w.name] = wav;
             if (std::filesystem::exists(wav, ec)) continue;
@@ -404,8 +420,10 @@ std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
         int status = 0;
         waitpid(pid, &status, 0);
         const auto final = std::filesystem::path(part).replace_extension("");
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::filesystem::rename(part, final, ec);
-        else std::filesystem::remove(part, ec);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            std::filesystem::rename(part, final, ec);
+        else
+            std::filesystem::remove(part, ec);
     }
 
     std::unordered_map<std::string, Made> made;
@@ -415,8 +433,10 @@ std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
         if (Has(Lower(w.name), "music")) {
             s = Music(w.length);
         } else if (w.voice) {
-            if (auto it = wavs.find(w.name); it != wavs.end() && LoadWav(it->second, s)) m.spoken = true;
-            else s = Babble(w.name, w.length);
+            if (auto it = wavs.find(w.name); it != wavs.end() && LoadWav(it->second, s))
+                m.spoken = true;
+            else
+                s = Babble(w.name, w.length);
         } else {
             s = Effect(w.name, w.length);
         }
@@ -438,12 +458,14 @@ void WindowSound::Impl::Adopt(bool wait) {
     clips = pending.get();
     for (auto& [name, m] : clips)
         if (!m.pcm.empty())
-            m.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.pcm.data()), static_cast<Uint32>(m.pcm.size() * sizeof(Sint16)));
+            m.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.pcm.data()),
+                                        static_cast<Uint32>(m.pcm.size() * sizeof(Sint16)));
     madeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ready = true;
 }
 
-std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::filesystem::path& cacheDir, std::string& error) {
+std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::filesystem::path& cacheDir,
+                                               std::string& error) {
     const auto began = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();
@@ -468,7 +490,8 @@ std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::file
             if (w.voice) w.words = VoiceFor(library, w.name);
             wanted.push_back(std::move(w));
         }
-    impl->pending = std::async(std::launch::async, [wanted = std::move(wanted), cacheDir] { return MakeAll(wanted, cacheDir); });
+    impl->pending =
+        std::async(std::launch::async, [wanted = std::move(wanted), cacheDir] { return MakeAll(wanted, cacheDir); });
     return std::unique_ptr<WindowSound>(new WindowSound(std::move(impl)));
 }
 
@@ -523,8 +546,10 @@ void WindowSound::Sync(Engine& engine) {
 void WindowSound::SetBackground(bool background) {
     if (impl->background == background) return;
     impl->background = background;
-    if (background) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (background)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 double WindowSound::MadeSeconds() const {

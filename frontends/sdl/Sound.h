@@ -16,7 +16,8 @@ class WindowSound {
 public:
     // Opens the audio device and starts making the clips on a worker thread. Null (with the
     // reason) when there is no audio device; the window then runs silent.
-    static std::unique_ptr<WindowSound> Open(Library& library, const std::filesystem::path& cacheDir, std::string& error);
+    static std::unique_ptr<WindowSound> Open(Library& library, const std::filesystem::path& cacheDir,
+                                             std::string& error);
     ~WindowSound();
     WindowSound(const WindowSound&) = delete;
     WindowSound& operator=(const WindowSound&) = delete;

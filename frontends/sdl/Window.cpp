@@ -95,7 +95,7 @@ struct Window::Impl {
     bool background = false;
     bool closed = false;
     bool screenKeptOn = false;
-    uint64_t sceneLoads = 0;        // as the pointers last knew it
+    uint64_t sceneLoads = 0;                  // as the pointers last knew it
     uint64_t drawnSceneLoads = ~uint64_t{0};  // as the last frame drawn knew it
 
     struct Pointer {
@@ -109,7 +109,8 @@ struct Window::Impl {
     std::vector<Button*> pressed;
     Button* lastTap = nullptr;  // the button the last tap went to, as the queue saw it
 
-    Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s) : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
+    Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s)
+        : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
     ~Impl() {
         console.reset();
         sound.reset();
@@ -160,7 +161,8 @@ struct Window::Impl {
         const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
         if (p.slider && p.slider->CanBeUsed()) {
             const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
-            p.slider->SetValue(p.slider->minValue + std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
+            p.slider->SetValue(p.slider->minValue +
+                               std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
         }
         if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
             const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
@@ -247,17 +249,27 @@ struct Window::Impl {
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
-                case SDL_APP_TERMINATING: closed = true; break;
+                case SDL_APP_TERMINATING:
+                    closed = true;
+                    break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: SetBackground(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+                case SDL_APP_DIDENTERBACKGROUND:
+                    SetBackground(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    SetBackground(false);
+                    break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetBackground(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetBackground(false);
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateOutputScale();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        SetBackground(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        SetBackground(false);
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        UpdateOutputScale();
                     break;
                 case SDL_KEYDOWN:
-                    if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    if (!e.key.repeat &&
+                        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                         engine.PressBackKey();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -272,12 +284,21 @@ struct Window::Impl {
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                         Up(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     break;
-                case SDL_MOUSEWHEEL: Wheel(e.wheel.preciseY); break;
+                case SDL_MOUSEWHEEL:
+                    Wheel(e.wheel.preciseY);
+                    break;
                 // The renderer gives finger positions as fractions of the letterboxed canvas.
-                case SDL_FINGERDOWN: Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
-                case SDL_FINGERMOTION: Move(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
-                case SDL_FINGERUP: Up(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH); break;
-                default: break;
+                case SDL_FINGERDOWN:
+                    Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    break;
+                case SDL_FINGERMOTION:
+                    Move(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    break;
+                case SDL_FINGERUP:
+                    Up(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -309,8 +330,10 @@ struct Window::Impl {
         const bool awake = engine.device.sleepTimeout == -1;
         if (awake == screenKeptOn) return;
         screenKeptOn = awake;
-        if (awake) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     }
 
     bool Frame(float dt) {
@@ -345,7 +368,9 @@ struct Window::Impl {
             if (!vsync) {
                 const auto spent = std::chrono::steady_clock::now() - now;
                 if (spent < std::chrono::milliseconds(16))
-                    SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(16) - spent).count()));
+                    SDL_Delay(static_cast<Uint32>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(16) - spent)
+                            .count()));
             }
         }
     }
@@ -359,8 +384,11 @@ struct Window::Impl {
             if (paced) {
                 next += std::chrono::microseconds(16667);
                 const auto now = std::chrono::steady_clock::now();
-                if (next > now) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
-                else next = now;
+                if (next > now)
+                    SDL_Delay(
+                        static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+                else
+                    next = now;
             }
         }
         return true;
@@ -441,7 +469,8 @@ struct Window::Impl {
         // appear or to come free; after S seconds it fails with the command's last error.
         console->AddCommand("until", [this](const Console::Args& a, std::string& e) {
             float seconds = 0;
-            if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0) return e = "until takes S and a command", false;
+            if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0)
+                return e = "until takes S and a command", false;
             std::string line;
             for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
             const long frames = std::lround(seconds * 60.0);
@@ -456,7 +485,8 @@ struct Window::Impl {
         console->AddCommand("reach", [this](const Console::Args& a, std::string& e) {
             if (a.size() != 1) return e = "reach takes SCENE", false;
             for (long f = 0; engine.ActiveSceneName() != a[0]; ++f)
-                if (f >= 20 * 60 || !Frames(1)) return e = "still in " + engine.ActiveSceneName() + ", not " + a[0], false;
+                if (f >= 20 * 60 || !Frames(1))
+                    return e = "still in " + engine.ActiveSceneName() + ", not " + a[0], false;
             return true;
         });
         console->AddCommand("screenshot", [this](const Console::Args& a, std::string& e) {
@@ -466,7 +496,8 @@ struct Window::Impl {
         console->AddCommand("click", [this](const Console::Args& a, std::string& e) { return Click(a, e); });
         // Succeeds when a player could click that button now (as `click` finds it), without
         // clicking: `until S see ...` waits for a screen to settle.
-        console->AddCommand("see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
+        console->AddCommand(
+            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
             if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
@@ -523,7 +554,9 @@ struct Window::Impl {
     // How a script names a drawn control: its binding and its object's path.
     static std::string Describe(const HitTarget& t) {
         std::string what;
-        const std::vector<Listener>* listeners = t.button ? &t.button->onClick : t.slider ? &t.slider->onValueChanged : nullptr;
+        const std::vector<Listener>* listeners = t.button   ? &t.button->onClick
+                                                 : t.slider ? &t.slider->onValueChanged
+                                                            : nullptr;
         if (listeners && !listeners->empty() && listeners->front().target)
             what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
         return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
@@ -577,7 +610,9 @@ struct Window::Impl {
         PushMouse(SDL_MOUSEBUTTONUP, x, y);
         Frames(1);
         if (lastTap != target)
-            return e = "the mouse at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + " did not tap " + name, false;
+            return e = "the mouse at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) +
+                       " did not tap " + name,
+                   false;
         return true;
     }
 
@@ -644,8 +679,8 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
-    d->window = SDL_CreateWindow("Shutterbid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    d->window = SDL_CreateWindow("Shutterbid", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                 options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!d->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;

@@ -52,9 +52,9 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& option
 
 struct WindowStats {
     uint64_t framesDrawn = 0;
-    uint64_t drawErrors = 0;   // SDL calls that failed while drawing or presenting
-    int objectsDrawn = 0;      // in the last frame
-    double startupSeconds = 0; // from Open to the first frame on screen
+    uint64_t drawErrors = 0;    // SDL calls that failed while drawing or presenting
+    int objectsDrawn = 0;       // in the last frame
+    double startupSeconds = 0;  // from Open to the first frame on screen
     std::string lastError;
 };
 
@@ -62,8 +62,8 @@ class Window {
 public:
     // Opens the window, its renderer, fonts and sound. Null (with the reason) on failure. The
     // console's answers go to `out`.
-    static std::unique_ptr<Window> Open(Engine& engine, WindowGame game, const WindowOptions& options, std::ostream& out,
-                                        std::string& error);
+    static std::unique_ptr<Window> Open(Engine& engine, WindowGame game, const WindowOptions& options,
+                                        std::ostream& out, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

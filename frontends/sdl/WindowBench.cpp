@@ -37,7 +37,8 @@ void BuildBenchScene(Scene& scene) {
     const char* pictures[] = {"ui/coin", "ui/padlock", "ui/tag", "ui/car", "ui/cutter", "ui/customer_male"};
     for (int i = 0; i < 30; ++i) {
         GameObject* card = canvas->CreateChild("Card" + std::to_string(i));
-        card->transform.localPosition = {-500.f + 200.f * static_cast<float>(i % 6), 250.f - 115.f * static_cast<float>(i / 6), 0};
+        card->transform.localPosition = {-500.f + 200.f * static_cast<float>(i % 6),
+                                         250.f - 115.f * static_cast<float>(i / 6), 0};
         card->transform.size = {180, 105};
         card->AddComponent<Image>()->sprite = "ui/card";
         card->AddComponent<Button>();
@@ -83,8 +84,11 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
         const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
         const int objects = window.stats().objectsDrawn;
         // A scene may hand over to another while it is measured; the figure names both.
-        out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"}, {"scene", name},
-                    {"scene_at_end", engine.ActiveSceneName()}, {"cpu_ms_per_frame", perFrame}, {"objects_drawn", objects}}
+        out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"},
+                    {"scene", name},
+                    {"scene_at_end", engine.ActiveSceneName()},
+                    {"cpu_ms_per_frame", perFrame},
+                    {"objects_drawn", objects}}
                    .dump()
             << std::endl;
         if (i < gameScenes && perFrame > busiest) {
@@ -95,7 +99,10 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
     }
     int w = 0, h = 0;
     window.Pixels(w, h);
-    out << Json{{"bench", "busiest"}, {"scene", busiestName}, {"cpu_ms_per_frame", busiest}, {"objects_drawn", busiestObjects},
+    out << Json{{"bench", "busiest"},
+                {"scene", busiestName},
+                {"cpu_ms_per_frame", busiest},
+                {"objects_drawn", busiestObjects},
                 {"size", std::to_string(w) + "x" + std::to_string(h)}}
                .dump()
         << std::endl;

@@ -82,8 +82,8 @@ TEST_F(ConsoleTest, RejectsWhatItCannotDo) {
 std::string RunProgram(const std::string& args, const std::string& script, int& status) {
     const auto scriptFile = std::filesystem::temp_directory_path() / ("sb-script-" + std::to_string(::getpid()));
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string(SHUTTERBID_BINARY) + " --headless " + args + " --script " +
-                                scriptFile.string() + " 2>/dev/null";
+    const std::string command =
+        std::string(SHUTTERBID_BINARY) + " --headless " + args + " --script " + scriptFile.string() + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];

@@ -52,17 +52,22 @@ TEST(Motion, ClipsMoveByTheKeywordsOfTheirNames) {
         const char* clip;
         MotionKind kind;
     } cases[] = {
-        {"BidBtnAnim", MotionKind::Pulse},          {"BidBtnIdelAnim", MotionKind::Pulse},
-        {"TutorialIndication", MotionKind::Pulse},  {"CollectItemIdelBtn", MotionKind::Pulse},
-        {"ItemPricePopupAnim", MotionKind::PopIn},  {"SideBidingPopupAnim", MotionKind::Slide},
-        {"RightPopupCounterAnim", MotionKind::Slide}, {"SearchingAnimation", MotionKind::Blink},
+        {"BidBtnAnim", MotionKind::Pulse},
+        {"BidBtnIdelAnim", MotionKind::Pulse},
+        {"TutorialIndication", MotionKind::Pulse},
+        {"CollectItemIdelBtn", MotionKind::Pulse},
+        {"ItemPricePopupAnim", MotionKind::PopIn},
+        {"SideBidingPopupAnim", MotionKind::Slide},
+        {"RightPopupCounterAnim", MotionKind::Slide},
+        {"SearchingAnimation", MotionKind::Blink},
         {"Unheard", MotionKind::None},
     };
     for (const auto& c : cases) EXPECT_EQ(MotionFor(c.clip), c.kind) << c.clip;
 }
 
 TEST(Motion, EveryMotionComesToRestAtItsEnd) {
-    for (MotionKind k : {MotionKind::None, MotionKind::Pulse, MotionKind::PopIn, MotionKind::Slide, MotionKind::Blink}) {
+    for (MotionKind k :
+         {MotionKind::None, MotionKind::Pulse, MotionKind::PopIn, MotionKind::Slide, MotionKind::Blink}) {
         const MotionPose end = PoseAt(k, 0.8f, 0.8f);
         EXPECT_NEAR(end.scale, 1, 1e-4);
         EXPECT_NEAR(end.dx, 0, 1e-4);

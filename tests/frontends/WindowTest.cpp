@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "frontends/WindowFixture.h"
 #include "frontends/sdl/Sound.h"
 #include "frontends/sdl/Window.h"
-#include "frontends/WindowFixture.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -23,13 +23,8 @@ struct SceneShot {
     const char* script;
 };
 const SceneShot kSceneShots[] = {
-    {"SplashScene", "wait 0.5"},
-    {"MainMenu", "wait 0.5"},
-    {"LoadingScene", "wait 1"},
-    {"SelectionScene", "wait 0.5"},
-    {"GamePlay2", "wait 12"},
-    {"Inventory", "wait 0.5"},
-    {"PawnShop", "wait 0.5"},
+    {"SplashScene", "wait 0.5"}, {"MainMenu", "wait 0.5"},  {"LoadingScene", "wait 1"}, {"SelectionScene", "wait 0.5"},
+    {"GamePlay2", "wait 12"},    {"Inventory", "wait 0.5"}, {"PawnShop", "wait 0.5"},
 };
 
 class WindowScenes : public WindowFixture, public ::testing::WithParamInterface<SceneShot> {};
@@ -115,7 +110,7 @@ void BuildInputScene(Scene& scene) {
     button("Under", -300, 0, 200, 100);
     panel(root, "Cover", -300, 0, 100, 100);  // covers the middle of Under
     button("Back", 100, 0, 200, 100);
-    button("Front", 100, 0, 200, 100);         // drawn later, on top of Back
+    button("Front", 100, 0, 200, 100);  // drawn later, on top of Back
     button("Off", 400, 0, 150, 100)->GetComponent<Button>()->interactable = false;
     GameObject* labelled = button("Labelled", 0, -200, 300, 100);
     panel(labelled, "Icon", -100, 0, 60, 60);  // part of its button
@@ -158,19 +153,20 @@ TEST_F(WindowInput, TapReachesTheTopMostTappableButtonUnderThePoint) {
         float x, y;
         const char* expect;  // "" for no tap
     } cases[] = {
-        {740, 360, "Front"},     // over Back too; Front is drawn on top
-        {340, 360, ""},          // the panel over Under's middle takes it
-        {430, 360, "Under"},     // Under's edge, beside the panel
-        {1040, 360, ""},         // not interactable
-        {560, 560, "Labelled"},  // on the button's own icon
-        {240, 560, "Bare"},      // a button without a picture, under its label
+        {740, 360, "Front"},       // over Back too; Front is drawn on top
+        {340, 360, ""},            // the panel over Under's middle takes it
+        {430, 360, "Under"},       // Under's edge, beside the panel
+        {1040, 360, ""},           // not interactable
+        {560, 560, "Labelled"},    // on the button's own icon
+        {240, 560, "Bare"},        // a button without a picture, under its label
         {1040, 560, "Invisible"},  // a transparent hit area
-        {640, 100, ""},          // nothing there but the slider's neighbourhood
+        {640, 100, ""},            // nothing there but the slider's neighbourhood
     };
     for (const auto& c : cases) {
         rec().taps.clear();
         Tap(c.x, c.y);
-        const std::vector<std::string> expected = *c.expect ? std::vector<std::string>{c.expect} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            *c.expect ? std::vector<std::string>{c.expect} : std::vector<std::string>{};
         EXPECT_EQ(rec().taps, expected) << "at " << c.x << "," << c.y;
     }
 }
@@ -197,7 +193,8 @@ TEST_F(WindowInput, ClickTapsTheButtonWhereItIsDrawnOrSaysWhatCoversIt) {
         std::string error;
         EXPECT_EQ(window->Execute(c.line, error), !*c.error) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
-        const std::vector<std::string> expected = *c.tapped ? std::vector<std::string>{c.tapped} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            *c.tapped ? std::vector<std::string>{c.tapped} : std::vector<std::string>{};
         EXPECT_EQ(rec().taps, expected) << c.line;
     }
     // A mouse drag from the handle: the slider spans x 440..840, 0..10.
@@ -210,7 +207,9 @@ TEST_F(WindowInput, ReleaseAwayFromTheButtonIsNoTapAndAPressShowsDarker) {
     OpenInput();
     ASSERT_TRUE(window);
     int w = 0, h = 0;
-    auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 4 + 2]; };
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
+        return px[(static_cast<size_t>(y) * w + x) * 4 + 2];
+    };
     const uint8_t normal = at(window->Pixels(w, h), 740, 330);
     window->PointerDown(-1, 740, 360);
     const uint8_t held = at(window->Pixels(w, h), 740, 330);
