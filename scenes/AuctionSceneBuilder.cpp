@@ -61,7 +61,11 @@ Json CustomerNode(const AuctionCustomer& c, size_t i) {
         {"image", {{"color", colour}}},
         {"children",
          Json::array(
-             {Json{{"name", "Eye"}, {"rect", Rect(0, 70, 40, 8)}, {"image", {{"color", "#111111"}}}},
+             {// The second customer is the female bidder (her label is "BidAmount1").
+              Json{{"name", "Face"},
+                   {"rect", Rect(0, 62, 96, 96)},
+                   {"image", {{"sprite", i == 1 ? "ui/customer_female" : "ui/customer_male"}}}},
+              Json{{"name", "Eye"}, {"rect", Rect(0, 70, 40, 8)}, {"image", {{"color", "#111111"}}}},
               Json{{"name", "Name"},
                    {"rect", Rect(0, -112, 160, 24)},
                    {"text", {{"text", c.name}, {"size", 18}, {"color", "#ffffff"}}}},
