@@ -62,15 +62,15 @@ Json CustomerNode(const AuctionCustomer& c, size_t i) {
          Json::array(
              {// The second customer is the female bidder (her label is "BidAmount1").
               Json{{"name", "Face"},
-                   {"rect", Rect(0, 48, 90, 90)},
+                   {"rect", Rect(0, 50, 84, 84)},
                    {"image", {{"sprite", i == 1 ? "ui/customer_female" : "ui/customer_male"}}}},
               // Closed eyelids over the face's eyes, shown while the eyes blink.
-              Json{{"name", "Eye"}, {"rect", Rect(0, 41.5f, 40, 11)}, {"image", {{"sprite", "ui/eyelids"}}}},
+              Json{{"name", "Eye"}, {"rect", Rect(0, 43.7f, 37, 10)}, {"image", {{"sprite", "ui/eyelids"}}}},
               Json{{"name", "Name"},
                    {"rect", Rect(0, -112, 160, 24)},
                    {"text", {{"text", c.name}, {"size", 18}, {"color", "#ffffff"}}}},
               Json{{"name", "Board"},
-                   {"rect", Rect(0, -10, 80, 56)},
+                   {"rect", Rect(0, -28, 80, 56)},
                    {"image", {{"color", "#ecf0f1"}}},
                    {"animation", "BoardShowAnim"},
                    {"children",
