@@ -74,6 +74,9 @@ screenshot $out/02a-loading-ad.png
 $(reach SelectionScene)
 wait 1
 screenshot $out/02-selection.png
+click SettingPopup.settingPanelOpen
+wait 0.5
+screenshot $out/02b-settings.png
 SCRIPT
 
 # The second auction has no tutorial hints. The player bids on every call-out until the unit
@@ -112,10 +115,14 @@ $(reach PawnShop)
 try until 6 click PawnShop.OkBtnPress
 until 5 click PawnShop.SlotAdd
 until 5 click PawnShop.AddOfferBtn 0
+wait 0.5
+screenshot $out/06a-pawn-shop-chooser.png
 until 5 click PawnShop.RemoveFromInventory
 try until 20 click PawnShop.OkBtn2Press
 until 5 drag PawnShop.OnSliderValueChanged 250
 click PawnShop.PriceDoneBtn
+wait 1
+screenshot $out/07a-pawn-shop.png
 until 5 click PawnShop.CheckOrderBtn 0
 wait 1.5
 screenshot $out/07-pawn-shop-offer.png
