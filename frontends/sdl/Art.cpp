@@ -38,11 +38,14 @@ bool ReadNumber(const Json& j, const char* name, float& out, std::string& proble
     return false;
 }
 
+// Sizes a picture is made at exactly (so that it is copied, not scaled) before nearby sizes serve.
+constexpr int kExactSizes = 6;
+
 // A pixel size near `v`, so that a picture drawn at sizes that differ a little is made once:
-// at most an eighth larger than asked.
-int Bucket(float v) {
-    const int n = std::clamp(static_cast<int>(std::ceil(v)), 1, 2048);
-    if (n < 16) return n;
+// at most an eighth larger than asked; the size itself when `exact`.
+int Bucket(float v, bool exact) {
+    const int n = std::clamp(static_cast<int>(std::lround(v)), 1, 2048);
+    if (n < 16 || exact) return n;
     const int step = (1 << static_cast<int>(std::floor(std::log2(static_cast<float>(n))))) / 8;
     return (n + step - 1) / step * step;
 }
@@ -497,21 +500,34 @@ SurfacePtr Art::Render(const std::string& path, int w, int h) {
     return canvas.ToSurface();
 }
 
-Picture Art::Texture(Painter& painter, const std::string& path, float w, float h) {
+Picture Art::Texture(Painter& painter, const std::string& path, float w, float h, float alpha) {
     const float scale = painter.OutputScale();
     if (!(w * scale >= 1) || !(h * scale >= 1)) return {};
-    const auto key = std::make_tuple(path, Bucket(w * scale), Bucket(h * scale));
-    auto it = textures.find(key);
+    auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
+    auto it = textures.find(exact);
+    const bool few = sizesMade[path] < kExactSizes;
+    const auto key = few ? exact : std::make_tuple(path, Bucket(w * scale, false), Bucket(h * scale, false));
+    if (it == textures.end()) it = textures.find(key);
     if (it == textures.end()) {
-        if (textures.size() >= kMaxTextures) textures.clear();
-        TexturePtr texture;
-        if (SurfacePtr s = Render(path, std::get<1>(key), std::get<2>(key))) {
-            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s.get()));
-            if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        if (textures.size() >= kMaxTextures) {
+            textures.clear();
+            sizesMade.clear();
         }
-        it = textures.emplace(key, std::move(texture)).first;
+        Made made;
+        if (SurfacePtr s = Render(path, std::get<1>(key), std::get<2>(key))) {
+            made.texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s.get()));
+            made.opaque = true;
+            for (int y = 0; y < s->h && made.opaque; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w && made.opaque; ++x) made.opaque = row[x] >> 24 == 255;
+            }
+        }
+        ++sizesMade[path];
+        it = textures.emplace(key, std::move(made)).first;
     }
-    return {it->second.get(), w, h};
+    SDL_Texture* t = it->second.texture.get();
+    if (t) SDL_SetTextureBlendMode(t, it->second.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return {t, w, h};
 }
 
 }  // namespace sb

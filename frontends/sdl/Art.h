@@ -57,8 +57,10 @@ public:
     // The picture painted at w x h pixels (ARGB, straight alpha); null when it cannot be drawn.
     SurfacePtr Render(const std::string& path, int w, int h);
     // The picture as a texture for a quad of w x h canvas units at the painter's output scale,
-    // made at a nearby size and kept; empty when it cannot be drawn.
-    Picture Texture(Painter& painter, const std::string& path, float w, float h);
+    // made at that size (at a nearby one once the picture has been drawn at many, as a growing
+    // pop-up is) and kept, set to be drawn at `alpha`: an opaque picture drawn opaque
+    // is copied without blending (a backdrop costs a plain copy). Empty when it cannot be drawn.
+    Picture Texture(Painter& painter, const std::string& path, float w, float h, float alpha);
 
 private:
     struct Canvas;
@@ -73,7 +75,12 @@ private:
     std::map<std::string, std::string> problems;  // by path, reported once
     std::map<std::string, SurfacePtr> glyphs;
     std::map<int, TTF_Font*> textFonts;
-    std::map<std::tuple<std::string, int, int>, TexturePtr> textures;
+    struct Made {
+        TexturePtr texture;
+        bool opaque = false;  // every pixel fully covered
+    };
+    std::map<std::tuple<std::string, int, int>, Made> textures;
+    std::map<std::string, int> sizesMade;  // by path: a picture seen at many sizes gets nearby ones
 };
 
 }  // namespace sb

@@ -120,7 +120,8 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     const Description& d = Describe(path);
     if (!d.known) return painter.DrawQuad(shown);
     if (d.composite) {
-        if (const Picture p = composer->Texture(painter, path, std::fabs(shown.w), std::fabs(shown.h)); p.texture)
+        if (const Picture p = composer->Texture(painter, path, std::fabs(shown.w), std::fabs(shown.h), shown.color.a);
+            p.texture)
             painter.DrawQuad(shown, p.texture);
         return;
     }
