@@ -14,6 +14,10 @@ constexpr std::string_view kItems = "Level1/";
 constexpr float kPi = 3.14159265f;
 // Pictures inside pictures go this deep at most (a picture naming itself is a content error).
 constexpr int kMaxDepth = 6;
+// A layer reaches at most this many times its picture's size from its centre.
+constexpr float kMaxFraction = 16;
+// The largest picture made, in pixels on a side.
+constexpr int kMaxSide = 4096;
 // Made textures kept before all are let go (sizes that come and go: a growing pop-up).
 constexpr size_t kMaxTextures = 384;
 
@@ -27,11 +31,14 @@ bool ReadColor(const Json& j, const char* name, Color& out, std::string& problem
     return false;
 }
 
+// A number of content as a float, kept inside a range where every conversion is defined.
+float Number(const Json& v) { return static_cast<float>(std::clamp(v.get<double>(), -1e6, 1e6)); }
+
 bool ReadNumber(const Json& j, const char* name, float& out, std::string& problem) {
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (it->is_number()) {
-        out = it->get<float>();
+        out = Number(*it);
         return true;
     }
     problem = std::string("\"") + name + "\" is no number: " + it->dump();
@@ -251,10 +258,10 @@ bool Art::Parse(const Json& d, ArtPicture& out, std::string& problem) {
             if (!r->is_array() || r->size() != 4 ||
                 !std::all_of(r->begin(), r->end(), [](const Json& v) { return v.is_number(); }))
                 return problem = where + "\"rect\" must be [x, y, w, h]", false;
-            l.x = (*r)[0].get<float>();
-            l.y = (*r)[1].get<float>();
-            l.w = (*r)[2].get<float>();
-            l.h = (*r)[3].get<float>();
+            l.x = Number((*r)[0]);
+            l.y = Number((*r)[1]);
+            l.w = Number((*r)[2]);
+            l.h = Number((*r)[3]);
         }
         Color color2;
         bool ok = ReadColor(j, "color", l.color, problem) && ReadColor(j, "outline", l.outline, problem) &&
@@ -270,7 +277,13 @@ bool Art::Parse(const Json& d, ArtPicture& out, std::string& problem) {
         l.color.a *= Clamp01(alpha);
         if (l.color2) l.color2->a *= Clamp01(alpha);
         l.outline.a *= Clamp01(alpha);
-        l.slats = std::clamp(static_cast<int>(slats), 1, 64);
+        // Numbers from content are kept to sizes a picture can have, so that no pixel
+        // arithmetic on them can overflow.
+        for (float* v : {&l.x, &l.y, &l.w, &l.h}) *v = std::clamp(*v, -kMaxFraction, kMaxFraction);
+        l.radius = std::clamp(l.radius, 0.f, 1.f);
+        l.outlineWidth = std::clamp(l.outlineWidth, 0.f, 1.f);
+        l.angle = std::fmod(l.angle, 360.f);
+        l.slats = static_cast<int>(std::clamp(slats, 1.f, 64.f));
         l.flip = j.value("flip", false);
         l.bold = j.value("bold", true);
         if (l.kind == ArtLayer::Kind::Polygon) {
@@ -280,7 +293,8 @@ bool Art::Parse(const Json& d, ArtPicture& out, std::string& problem) {
             for (const Json& p : pts) {
                 if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                     return problem = where + "each point must be [x, y]", false;
-                l.points.emplace_back(p[0].get<float>(), p[1].get<float>());
+                l.points.emplace_back(std::clamp(Number(p[0]), -kMaxFraction, kMaxFraction),
+                                      std::clamp(Number(p[1]), -kMaxFraction, kMaxFraction));
             }
         }
         out.layers.push_back(std::move(l));
@@ -434,8 +448,9 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
 
         // A picture of its own, stamped into the layer's rect.
         Frame f = FrameOf(l, canvas.w, canvas.h, 1);
-        const int lw = std::max(1, static_cast<int>(std::lround(f.w))),
-                  lh = std::max(1, static_cast<int>(std::lround(f.h)));
+        // A picture inside is painted at its layer's size, as far as the largest picture made.
+        const int lw = std::clamp(static_cast<int>(std::lround(f.w)), 1, kMaxSide),
+                  lh = std::clamp(static_cast<int>(std::lround(f.h)), 1, kMaxSide);
         std::optional<Canvas> source;
         float dw = f.w, dh = f.h;
         if (l.kind == ArtLayer::Kind::Picture) {
@@ -489,7 +504,7 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
 }
 
 SurfacePtr Art::Render(const std::string& path, int w, int h) {
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
     Canvas canvas(w, h);
     std::string problem;
     if (!Paint(canvas, path, 0, problem)) {

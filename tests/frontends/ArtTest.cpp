@@ -121,7 +121,8 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
       "shape": {"layers": [{"shape": "star"}]},
       "colour": {"layers": [{"shape": "box", "color": "blurple"}]},
       "two": {"layers": [{"shape": "box", "emoji": "x"}]},
-      "rect": {"layers": [{"shape": "box", "rect": [0, 0, 1]}]}
+      "rect": {"layers": [{"shape": "box", "rect": [0, 0, 1]}]},
+      "huge": {"layers": [{"picture": "good", "rect": [1e300, -1e300, 1e300, 1e300], "angle": 1e300}]}
     })";
     Library library(dir);
     Art art(library, emojiFont);
@@ -135,6 +136,9 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
     EXPECT_EQ(Alpha(s.get(), 30, 30), 255u);
     EXPECT_EQ(Red(s.get(), 30, 30), 0u);
     EXPECT_EQ(Alpha(s.get(), 5, 35), 0u);
+
+    // Numbers no picture could have are kept to ones it can: drawn, not overflowed.
+    EXPECT_NE(art.Render("huge", 8, 8), nullptr);
 
     const std::pair<const char*, const char*> broken[] = {
         {"self", "deeper"},     {"missing", "no picture"}, {"shape", "unknown shape"},  {"colour", "no colour"},
