@@ -26,11 +26,14 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // As the window does without a display: the surface is drawn in software, no GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         if (!TTF_WasInit()) {
             ASSERT_EQ(TTF_Init(), 0);
         }
-        sdlWindow = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        sdlWindow = SDL_CreateWindow("test", 0, 0, 1280, 720, 0);
         ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
         renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
@@ -42,6 +45,8 @@ protected:
         if (emojiFont) TTF_CloseFont(emojiFont);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+        TTF_Quit();
+        SDL_Quit();
         GameFixture::TearDown();
     }
     SDL_Window* sdlWindow = nullptr;
