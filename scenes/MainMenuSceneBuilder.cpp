@@ -4,6 +4,7 @@
 #include "menus/SettingPopup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "scenes/LayoutHelpers.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopupBuilder.h"
@@ -18,6 +19,7 @@ void BuildMainMenuScene(Scene& scene) {
     SettingPopup* settings = AddSettingsPopup(kit);
     // The notices lie above the settings button, so that it cannot be reached under them.
     kit.BuildLayout(kit.Member("popups"));
+    kit.BuildLayout(kit.Member("rateNotice"));
 
     auto* menu = scene.CreateRoot("MainMenuController")->AddComponent<MainMenu>();
     menu->PrivacyBox = kit.Obj("Popups/PrivacyBox");
@@ -26,6 +28,8 @@ void BuildMainMenuScene(Scene& scene) {
     menu->hintText = kit.Get<Text>("Canvas/HintCharacter/Bubble/HintText");
     menu->CharacterText = kit.String(kit.data(), "characterText", "characterText");
     menu->OkBtn = kit.Obj("Canvas/HintCharacter/Bubble/OkButton");
+    menu->RateNotice = kit.Obj("RateNotice");
+    AddHintTextTap(menu->hintText);
 
     auto* privacy = scene.CreateRoot("PrivacyPolicy")->AddComponent<PrivacyPolicy>();
     privacy->privacyPanel = menu->PrivacyBox;
@@ -47,7 +51,8 @@ void BuildMainMenuScene(Scene& scene) {
     bind("Popups/PrivacyBox/Window/AcceptButton", privacy, "AcceptBtn");
     bind("Popups/PrivacyBox/Window/VisitSiteButton", privacy, "VisitSiteBtn");
     bind("Popups/ExitPopBg/Window/YesButton", exit, "YesButton");
-    bind("Popups/ExitPopBg/Window/NoButton", exit, "NoButton");
+    Button* no = bind("Popups/ExitPopBg/Window/NoButton", exit, "NoButton");
+    AddPopupClose(exit->ExitPopBg, no, false);
 
     menu->AllButtons = {play, rate, showPrivacy, ok};
     if (settings) {

@@ -71,6 +71,9 @@ void BuildPawnShopScene(Scene& scene) {
 
     AddGridLayout(shop->SloteParentObject, kit.Member("slotGrid"));
     AddGridLayout(shop->parentObject, kit.Member("cardGrid"));
+    // Any number of slots and cards: both lists scroll.
+    AddScrollView(kit, "Canvas/SlotRow", "Canvas/SlotScrollbar");
+    AddScrollView(kit, "Canvas/InventoryOverlay/Panel/Cards", "Canvas/InventoryOverlay/Panel/CardScrollbar");
 
     auto bind = [&](const std::string& path, const char* operation) {
         if (auto* b = kit.Get<Button>(path)) b->AddListener(shop, operation);
@@ -82,6 +85,13 @@ void BuildPawnShopScene(Scene& scene) {
     bind(hints[0] + "/OkButton", "OkBtnPress");
     bind(hints[1] + "/OkButton", "OkBtn2Press");
     bind(hints[2] + "/OkButton", "OkBtn3Press");
+    AddBackToSelection(kit, "Canvas/BackButton");
+
+    // What the back key and a tap beside a popup close; the hints only once their OK shows.
+    AddPopupClose(shop->InventoryObject, kit.Get<Button>("Canvas/InventoryOverlay/Panel/CloseButton"), true);
+    AddPopupClose(shop->OfferPanal, shop->CloseBtnObj, true);
+    for (const std::string& hint : hints) AddPopupClose(kit.Obj(hint), kit.Get<Button>(hint + "/OkButton"), false);
+    for (Text* label : {shop->hintText, shop->hint2Text, shop->hint3Text}) AddHintTextTap(label);
 }
 
 }  // namespace sb

@@ -168,8 +168,22 @@ void Console::AddBuiltins() {
         std::vector<Slider*> found;
         if (a.size() < 2 || !ParseDouble(a[1], value) || !SlidersBoundTo(a, 2, found, e))
             return e = "slide takes Class.Operation VALUE [ARG...]", false;
-        if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
-        found.front()->SetValue(static_cast<float>(value));
+        if (!found.empty()) {
+            found.front()->SetValue(static_cast<float>(value));
+            return true;
+        }
+        // A scroll bar (a list's) moves the same way.
+        std::string cls, op;
+        SplitBinding(a[0], cls, op);
+        Scrollbar* bar = nullptr;
+        engine.ForEachObject([&](GameObject& o) {
+            auto* s = o.GetComponent<Scrollbar>();
+            if (bar || !s || !s->isActiveAndEnabled()) return;
+            for (const auto& l : s->onValueChanged)
+                if (Names(l, cls, op) && ArgsMatch(l, a, 2)) bar = s;
+        });
+        if (!bar) return e = "no slider a player can move is bound to " + a[0], false;
+        bar->SetValue(static_cast<float>(value));
         return true;
     });
     AddCommand("buttons", [this, none](const Args& a, std::string& e) {
@@ -185,6 +199,8 @@ void Console::AddBuiltins() {
             if (auto* b = o.GetComponent<Button>(); b && b->CanBeTapped())
                 for (const auto& l : b->onClick) line(l);
             if (auto* s = o.GetComponent<Slider>(); s && s->CanBeUsed())
+                for (const auto& l : s->onValueChanged) line(l);
+            if (auto* s = o.GetComponent<Scrollbar>(); s && s->isActiveAndEnabled())
                 for (const auto& l : s->onValueChanged) line(l);
         });
         return true;

@@ -129,9 +129,16 @@ TEST_F(MainMenuTest, BackKeyOffersExitOnlyWithNoNoticeOrPanelOpen) {
     EXPECT_EQ(Pref(keys::Privacy), 1);
     EXPECT_FALSE(Get("MainMenu.PrivacyBox")["active"].get<bool>());
 
+    // With the settings panel open, the back key closes the panel and offers no exit.
     Run("press SettingPopup.settingPanelOpen\nkey back");
     EXPECT_FALSE(ExitShown());
-    Run("press SettingPopup.settingPanelClose\nkey back");
+    EXPECT_FALSE(Get("SettingPopup.SettingPanelPopup")["active"].get<bool>());
+    Run("key back");
+    EXPECT_TRUE(ExitShown());
+    // A second press closes the confirmation again, and a third reopens it.
+    Run("key back");
+    EXPECT_FALSE(ExitShown());
+    Run("key back");
     EXPECT_TRUE(ExitShown());
 
     EXPECT_FALSE(engine->device.quitRequested);
