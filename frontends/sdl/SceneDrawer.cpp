@@ -212,11 +212,15 @@ void SceneDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float c
 }
 
 void SceneDrawer::AddTarget(HitTarget hit, const State& s) {
+    const HitTarget full = hit;
     hit.left = std::max(hit.left, s.clipLeft);
     hit.top = std::max(hit.top, s.clipTop);
     hit.right = std::min(hit.right, s.clipRight);
     hit.bottom = std::min(hit.bottom, s.clipBottom);
-    if (hit.left >= hit.right || hit.top >= hit.bottom) return;
+    // A control cut down to a sliver at a list's edge is not one a player can see to tap.
+    const float minW = std::min(24.f, full.right - full.left), minH = std::min(24.f, full.bottom - full.top);
+    if (hit.right - hit.left < minW || hit.bottom - hit.top < minH || hit.left >= hit.right || hit.top >= hit.bottom)
+        return;
     hit.within = s.within;
     targets.push_back(hit);
 }

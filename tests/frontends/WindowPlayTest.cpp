@@ -213,7 +213,7 @@ TEST_F(WindowPlay, LongListsInThePawnShopScrollToEveryEntry) {
         ASSERT_TRUE(Click("PawnShop.SlotAdd"));
     }
     const auto slots = AllArgsOf("PawnShop.AddOfferBtn");
-    ASSERT_EQ(slots.size(), 12u);
+    ASSERT_EQ(slots.size(), 12u) << windowOut.str();
     for (const auto& slot : slots)
         EXPECT_TRUE(WheelUntilSeen("PawnShop.AddOfferBtn" + slot, kRowX, kRowY)) << slot << ": " << lastError;
     // A drag up the row brings back its first slot.
@@ -231,7 +231,10 @@ TEST_F(WindowPlay, LongListsInThePawnShopScrollToEveryEntry) {
     for (int i = 0; i < 3 && !Try("see PawnShop.RemoveFromInventory" + choices.back()); ++i)
         ASSERT_TRUE(Try("swipe 640 550 640 150")) << lastError;
     ASSERT_TRUE(Click("PawnShop.RemoveFromInventory" + choices.back()));
-    EXPECT_EQ(Pref(keys::TotalCards), 11);
+    // The card went into the first slot: that slot asks for a price now, the others still
+    // take an item.
+    EXPECT_EQ(AllArgsOf("PawnShop.AddOfferBtn").size(), 11u);
+    EXPECT_EQ(AllArgsOf("PawnShop.RemoveFromInventory").size(), 0u);
     EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
 }
 
