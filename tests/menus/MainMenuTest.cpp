@@ -146,6 +146,21 @@ TEST_F(MainMenuTest, BackKeyOffersExitOnlyWithNoNoticeOrPanelOpen) {
     EXPECT_TRUE(engine->device.quitRequested);
 }
 
+TEST_F(MainMenuTest, RateUsSaysSoWhenNoStoreOpensHere) {
+    Open(1);
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    Run("press MainMenu.RateBtn");
+    ASSERT_EQ(engine->device.openedUrls.size(), 1u);
+    EXPECT_EQ(engine->device.openedUrls[0].rfind("market://details?id=", 0), 0u);
+    EXPECT_TRUE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    Wait(MainMenu::kRateNoticeSeconds + 0.1);
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    // Where the device opens the store's address, nothing is said.
+    engine->device.openableSchemes.push_back("market");
+    Run("press MainMenu.RateBtn");
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
+}
+
 TEST_F(MainMenuTest, VisitSiteOpensOnlyAWebAddress) {
     Open(1);
     auto* privacy = engine->FindObjectOfType<PrivacyPolicy>(true);
