@@ -27,6 +27,8 @@ void BidBoard::Start() {
     if (Cooldown) Show(Cooldown->gameObject(), false);
     for (GameObject* c : Coins) Show(c, false);
     for (GameObject* m : LeaderMarks) Show(m, false);
+    // The closing calls' row shows once the calls begin.
+    if (CallText) Show(CallText->gameObject()->parent(), false);
     ShowHolder();
 }
 
@@ -67,6 +69,7 @@ void BidBoard::LiveIn(float seconds) {
 void BidBoard::Call(int32_t n) {
     open = false;
     if (n < 1 || n > 3) return;
+    if (CallText) Show(CallText->gameObject()->parent(), true);
     Say(CallText, kCalls[n]);
     for (size_t i = 0; i < CallPips.size(); ++i)
         if (CallPips[i]) CallPips[i]->color.a = static_cast<int32_t>(i) < n ? 1.f : 0.25f;

@@ -1,5 +1,6 @@
 #include "inventory/CardManager.h"
 #include "pawnshop/AddSlotNumber.h"
+#include "pawnshop/AskingPriceGain.h"
 #include "pawnshop/PawnShop.h"
 #include "pawnshop/SellingItemManager.h"
 #include "pawnshop/SellingPointBtn.h"
@@ -45,6 +46,9 @@ void BuildPawnShopScene(Scene& scene) {
     shop->TotalAmountValue = kit.Get<Text>("Canvas/Wallet/TotalAmountValue");
     shop->SellingSlote = AddLayoutTemplate(kit, "SellingSlote", [](GameObject& slot) {
         slot.AddComponent<AddSlotNumber>();
+        auto* gain = slot.AddComponent<AskingPriceGain>();
+        if (GameObject* s = slot.Find("SellingPanel/PriceSlider")) gain->slider = s->GetComponent<Slider>();
+        if (GameObject* g = slot.Find("SellingPanel/Gain")) gain->gain = g->GetComponent<Text>();
         if (GameObject* sell = slot.Find("SellingPanel/SellButton")) sell->AddComponent<SellingPointBtn>();
     });
     shop->SloteParentObject = kit.Obj("Canvas/SlotRow");

@@ -212,6 +212,20 @@ void Console::AddBuiltins() {
         Answer(value);
         return true;
     });
+    // Succeeds when the value at PATH holds: true, a number other than 0, a text or list that is
+    // not empty, or an object's view that is active. Scripts wait on it (`until S check PATH`).
+    AddCommand("check", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        Json value;
+        if (!Inspect(engine, a[0], value, e)) return false;
+        bool holds = false;
+        if (value.is_boolean()) holds = value.get<bool>();
+        else if (value.is_number()) holds = value.get<double>() != 0;
+        else if (value.is_string() || value.is_array()) holds = !value.empty();
+        else if (value.is_object()) holds = value.value("active", false);
+        if (!holds) return e = a[0] + " is " + value.dump(), false;
+        return true;
+    });
     AddCommand("goto", [this, none](const Args& a, std::string& e) {
         if (!none(a, 1, e)) return false;
         if (engine.BuildIndexOf(a[0]) < 0) return e = "unknown scene " + a[0], false;

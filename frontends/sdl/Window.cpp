@@ -494,11 +494,19 @@ struct Window::Impl {
             float seconds = 0;
             if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0)
                 return e = "until takes S and a command", false;
-            std::string line;
-            for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
+            // `until S DO… ; CHECK…`: DO runs every frame (its failure only logged), then CHECK.
+            std::string line, each;
+            size_t from = 1;
+            if (auto semi = std::find(a.begin() + 1, a.end(), ";"); semi != a.end()) {
+                for (auto it = a.begin() + 1; it != semi; ++it) each += (each.empty() ? "\"" : " \"") + *it + "\"";
+                from = static_cast<size_t>(semi - a.begin()) + 1;
+            }
+            if (from >= a.size()) return e = "until takes S and a command", false;
+            for (size_t i = from; i < a.size(); ++i) line += (i == from ? "\"" : " \"") + a[i] + "\"";
             const long frames = std::lround(seconds * 60.0);
             for (long f = 0;; ++f) {
                 std::string error;
+                if (!each.empty() && !console->Execute(each, error)) Log::Warning("until: " + error);
                 if (console->Execute(line, error)) return true;
                 if (f >= frames || Quitting()) return e = "until " + a[1] + ": " + error, false;
                 if (!Frames(1)) return e = "until " + a[1] + ": the window closed", false;
