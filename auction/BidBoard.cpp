@@ -105,6 +105,14 @@ Routine BidBoard::ShowLost() {
 
 void BidBoard::Update() {
     const double now = Engine::Get().time;
+    const size_t items = std::min({ItemPopups.size(), ItemPrices.size(), Estimates.size()});
+    for (size_t i = 0; i < items; ++i) {
+        Text* estimate = Estimates[i];
+        if (!estimate || estimate->gameObject()->IsDestroyed() || !ItemPopups[i] || !ItemPrices[i]) continue;
+        const bool popupShown = ItemPopups[i]->activeInHierarchy();
+        if (popupShown && !ItemPrices[i]->text.empty()) estimate->text = ItemPrices[i]->text;
+        Show(estimate->gameObject(), !popupShown && !estimate->text.empty());
+    }
     if (Cooldown) {
         const bool waiting = open && bidButton && bidButton->gameObject()->activeInHierarchy() &&
                              !bidButton->interactable && liveAt > idleFrom && now < liveAt + 0.25;
@@ -146,6 +154,7 @@ void BidBoard::Reflect(Reflector& r) {
     r.Field("SoldStamp", SoldStamp);
     r.Field("SoldText", SoldText);
     r.Field("WalletCountdown", WalletCountdown);
+    r.Field("Estimates", Estimates);
     r.Field("LostPanel", LostPanel);
     r.Field("LostText", LostText);
     r.Field("currentBid", currentBid);

@@ -38,6 +38,10 @@ public:
     std::vector<GameObject*> Coins;  // fly from the stamp into the wallet
     Vec3 walletPosition;
     Text* WalletCountdown = nullptr;  // over the wallet while it counts down by the price
+    // The price search's estimate of each lot item, kept under the item once its popup closes.
+    std::vector<GameObject*> ItemPopups;
+    std::vector<Text*> ItemPrices;
+    std::vector<Text*> Estimates;
     GameObject* LostPanel = nullptr;  // who bought the lot, and the way back
     Text* LostText = nullptr;
 

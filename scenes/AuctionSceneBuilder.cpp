@@ -133,6 +133,22 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     board->LostText = kit.Get<Text>(at + "LostPanel/Text");
     AddBackToSelection(kit, at + "LostPanel/BackButton");
 
+    // Under each item's name, the estimate its price search found.
+    for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
+        GameObject* item = gc.bidItems[i];
+        GameObject* estimate = item->CreateChild("Estimate");
+        estimate->transform.localPosition = {0, -item->transform.size.y / 2 - 36, 0};
+        estimate->transform.size = {item->transform.size.x + 50, 24};
+        auto* text = estimate->AddComponent<Text>();
+        text->fontSize = 18;
+        text->bold = true;
+        text->color = {0.96f, 0.78f, 0.27f, 1};
+        estimate->SetActive(false);
+        board->ItemPopups.push_back(gc.BidItemPopups[i]);
+        board->ItemPrices.push_back(i < gc.bidItemsPrices.size() ? gc.bidItemsPrices[i] : nullptr);
+        board->Estimates.push_back(text);
+    }
+
     GameObject* customers = kit.Obj("Canvas/Customers");
     for (size_t i = 0; i < content.customers.size(); ++i) {
         board->CustomerNames.push_back(content.customers[i].name);

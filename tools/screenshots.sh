@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the game's screens, drawn by the window without a display:
 #   tools/screenshots.sh OUTDIR
-# Writes OUTDIR/01-main-menu.png ... 13-pawn-shop-chooser-scrolled.png. Each tour starts from a fresh data
+# Writes OUTDIR/01-main-menu.png ... 15-pawn-shop-priced.png. Each tour starts from a fresh data
 # folder and reaches its screens with the mouse, as a player does; a tour that cannot go on
 # says where it stopped.
 # SHUTTERBID=path/to/shutterbid picks the program (default: build/shutterbid).
@@ -109,7 +109,11 @@ until 5 click PawnShop.AddOfferBtn 0
 until 5 click PawnShop.RemoveFromInventory
 try until 20 click PawnShop.OkBtn2Press
 until 5 drag PawnShop.OnSliderValueChanged 250
+wait 0.3
+screenshot $out/14-pawn-shop-pricing.png
 click PawnShop.PriceDoneBtn
+wait 0.5
+screenshot $out/15-pawn-shop-priced.png
 until 5 click PawnShop.CheckOrderBtn 0
 wait 1.5
 screenshot $out/07-pawn-shop-offer.png

@@ -219,10 +219,16 @@ void Console::AddBuiltins() {
         Json value;
         if (!Inspect(engine, a[0], value, e)) return false;
         bool holds = false;
-        if (value.is_boolean()) holds = value.get<bool>();
-        else if (value.is_number()) holds = value.get<double>() != 0;
-        else if (value.is_string() || value.is_array()) holds = !value.empty();
-        else if (value.is_object()) holds = value.value("active", false);
+        if (value.is_boolean())
+            holds = value.get<bool>();
+        else if (value.is_number())
+            holds = value.get<double>() != 0;
+        else if (value.is_string())
+            holds = !value.get<std::string>().empty();
+        else if (value.is_array())
+            holds = !value.empty();
+        else if (value.is_object())
+            holds = value.value("active", false);
         if (!holds) return e = a[0] + " is " + value.dump(), false;
         return true;
     });

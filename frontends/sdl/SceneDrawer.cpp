@@ -28,7 +28,7 @@ Color SceneDrawer::Look(Color c, const State& s) const {
         const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
         c = Mix(c, {l, l, l, c.a}, s.grey);
     }
-    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha};
+    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha * s.buttonAlpha};
 }
 
 void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButtons) {
@@ -39,7 +39,7 @@ void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButton
         sceneLoads = engine.sceneLoadCount;
         bursts.clear();
     }
-    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, nullptr, -1e6f, -1e6f, 1e6f, 1e6f, nullptr};
+    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, 1, nullptr, -1e6f, -1e6f, 1e6f, 1e6f, nullptr};
     for (Scene* scene : {engine.activeScene(), &engine.Survivors()}) {
         if (!scene) continue;
         for (size_t i = 0; i < scene->Roots().size(); ++i) Visit(engine, *scene->Roots()[i], root);
@@ -72,15 +72,20 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     auto* button = o.GetComponent<Button>();
     if (button) {
+        // A button looks as it can be used itself, whatever the button around it (a priced
+        // item's Sell button on a slot whose own button is off).
         mine.button = button;
+        mine.grey = 0;
+        mine.dim = 1;
+        mine.buttonAlpha = 1;
         if (!button->enabled) {
-            mine.grey = std::max(mine.grey, 0.7f);
-            mine.dim *= 0.85f;
+            mine.grey = 0.7f;
+            mine.dim = 0.85f;
         } else if (!button->interactable) {
-            mine.dim *= 0.78f;
-            mine.alpha *= 0.6f;
+            mine.dim = 0.78f;
+            mine.buttonAlpha = 0.6f;
         } else if (std::find(pressed->begin(), pressed->end(), button) != pressed->end()) {
-            mine.dim *= 0.75f;
+            mine.dim = 0.75f;
         }
     }
     HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,

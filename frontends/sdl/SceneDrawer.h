@@ -54,9 +54,10 @@ private:
         float scale;
         float alpha;
         float angle;
-        float dim;                                       // a button's look: 1 normal, lower is darker
-        float grey;                                      // 0 colour, 1 grey
-        Button* button;                                  // the nearest button this object belongs to
+        float dim;          // a button's look: 1 normal, lower is darker
+        float grey;         // 0 colour, 1 grey
+        float buttonAlpha;  // the nearest button's own fading (one that cannot be used now)
+        Button* button;     // the nearest button this object belongs to
         float clipLeft, clipTop, clipRight, clipBottom;  // where it may draw and take taps
         ScrollView* within;
     };

@@ -142,3 +142,26 @@ TEST_F(BidBoardEnds, AWonLotIsSoldToThePlayerAndTheWalletCountsDownByThePrice) {
 
 }  // namespace
 }  // namespace sb::test
+
+namespace sb::test {
+namespace {
+
+TEST_F(BidBoardEnds, AnEstimateFoundBeforeTheBiddingStaysUnderItsItemThroughIt) {
+    StartAuction(ReadFixture("small.json"), 1000, 1, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Press("GameController.SearchPrice 1"); }, 9));
+    ASSERT_TRUE(WaitUntil([&] { return Active("GameController.BidItemPopups[1]"); }, 3));
+    const std::string found = Text("GameController.bidItemsPrices[1]");
+    EXPECT_EQ(found.rfind("Approx. ", 0), 0u) << found;
+    // While the popup shows, the estimate under the item waits; then it stays, also once the
+    // bidding has hidden every popup.
+    EXPECT_FALSE(Active("BidBoard.Estimates[1]"));
+    ASSERT_TRUE(WaitUntil([&] { return gc().BiddingStart; }, 9));
+    Wait(3);
+    EXPECT_FALSE(Active("GameController.BidItemPopups[1]"));
+    EXPECT_TRUE(Active("BidBoard.Estimates[1]"));
+    EXPECT_EQ(Text("BidBoard.Estimates[1]"), found);
+    EXPECT_FALSE(Active("BidBoard.Estimates[0]"));
+}
+
+}  // namespace
+}  // namespace sb::test
