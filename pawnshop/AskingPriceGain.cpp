@@ -14,6 +14,9 @@ void AskingPriceGain::Update() {
     if (!slider || !gain) return;
     // The slider's range starts at the item's value once an item is in the slot.
     const double value = slider->minValue, asked = std::trunc(slider->value());
+    if (value == shownValue && asked == shownAsked) return;
+    shownValue = value;
+    shownAsked = asked;
     if (value <= 0 || asked < value) {
         gain->text.clear();
         return;

@@ -16,6 +16,10 @@ public:
 
     void Update() override;
     void Reflect(Reflector& r) override;
+
+private:
+    // What the label was last written for: it is rewritten only when the price moves.
+    double shownValue = -1, shownAsked = -1;
 };
 
 }  // namespace sb
