@@ -14,12 +14,13 @@ namespace sb {
 void BuildMainMenuScene(Scene& scene) {
     SceneKit kit(scene, "scenes/MainMenu.json");
     kit.BuildLayout();
+    // Under the settings panel and the notices.
+    kit.BuildLayout(kit.Member("rateNotice"));
     kit.AddMusic();
     kit.AddSoundManager();
     SettingPopup* settings = AddSettingsPopup(kit);
     // The notices lie above the settings button, so that it cannot be reached under them.
     kit.BuildLayout(kit.Member("popups"));
-    kit.BuildLayout(kit.Member("rateNotice"));
 
     auto* menu = scene.CreateRoot("MainMenuController")->AddComponent<MainMenu>();
     menu->PrivacyBox = kit.Obj("Popups/PrivacyBox");
