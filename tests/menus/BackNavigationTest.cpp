@@ -75,6 +75,25 @@ TEST_F(PawnShopBack, TheBackKeyClosesTheItemChooserAndTheOfferPanelBeforeLeaving
     ExpectSelectionReached();
 }
 
+TEST_F(PawnShopBack, ALongSlotRowScrollsFromTheConsole) {
+    OpenSeen(scenes::PawnShop);
+    // Two rows fit: the scroll bar takes part once a third is needed.
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(Press("PawnShop.SlotAdd"));
+    Frames(1);
+    EXPECT_FALSE(Listed("ScrollView.OnScroll"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("PawnShop.SlotAdd"));
+    Frames(1);
+    ASSERT_TRUE(Listed("ScrollView.OnScroll"));
+    Run("slide ScrollView.OnScroll 0 Canvas/SlotRow\nframes 1");
+    EXPECT_EQ(Get("ScrollView[0].scrollbar")["value"], 0.0);
+    // At the end of the list the add-slot button lies inside the row's rect.
+    GameObject* add = engine->FindObject("Canvas/SlotRow/AddSlotButton");
+    ASSERT_NE(add, nullptr);
+    const float half = add->parent()->transform.size.y / 2;
+    EXPECT_GE(add->transform.localPosition.y - add->transform.size.y / 2, -half);
+    EXPECT_LE(add->transform.localPosition.y + add->transform.size.y / 2, half);
+}
+
 TEST_F(PawnShopBack, AHintTakesTheBackKeyOnlyOnceItsOkShows) {
     MakeEngine();
     SetPref(keys::GameFirstTimePlay, 1);
