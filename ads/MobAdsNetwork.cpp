@@ -132,9 +132,9 @@ void MobAdsNetwork::OnNetworkChange(NetworkReachability reachability) {
     isAdInitializedWithInternetCheck = true;
 }
 
-void MobAdsNetwork::RateUs() {
+bool MobAdsNetwork::RateUs() {
     if (auto* analytics = GameAnalytics::instance) analytics->RateUs();
-    Engine::Get().device.OpenURL("market://details?id=" + PackageName);
+    return Engine::Get().device.OpenURL("market://details?id=" + PackageName);
 }
 
 void MobAdsNetwork::SendAdEvent(const char* type, const std::string& location, const std::string& adId,

@@ -110,7 +110,8 @@ public:
     // Start-up and the network watch.
     void InitializeAds();
     void InitComplete(std::string initstatus);
-    void RateUs();
+    // True when the store page opened.
+    bool RateUs();
     services::AdRequest CreateAdRequest() const { return {}; }
 
     // Banners.

@@ -1,4 +1,5 @@
 #include "auction/GameController.h"
+#include "auction/BidBoard.h"
 
 #include <fmt/format.h>
 
@@ -133,6 +134,7 @@ Routine GameController::TimerCounterDecrease(float delayTime) {
     SetText(SideBidingBigPopupText, fmt::format("{0} ${1} ?", RandomCallOutPhrase(), amount));
     PlayClip(BigCostPopup, "SideBidingPopupAnim");
     SetActive(BidUiPanal, true);
+    if (bidBoard) bidBoard->BiddingOpened();
     co_await WaitForSeconds{0.5f};
     if (bidButton) bidButton->interactable = true;
     if (bidButton && bidButton->gameObject()->activeInHierarchy()) PlayClip(bidButton->gameObject(), "BidBtnAnim");

@@ -16,6 +16,8 @@
 
 namespace sb {
 
+class BidBoard;
+
 class GameController final : public Component {
     SB_COMPONENT(GameController)
 public:
@@ -84,6 +86,7 @@ public:
     ParticleEffect* RewardAmountCollect = nullptr;
     std::vector<GameObject*> AllCustomersBoards;
     int32_t LastBidNumber = 0;
+    BidBoard* bidBoard = nullptr;  // what the player sees of the bidding; may be absent
 
     // The game's own fixed messages.
     static constexpr const char* kHint3Text =

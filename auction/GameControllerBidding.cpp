@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "auction/BidBoard.h"
 #include "auction/GameController.h"
 #include "core/Money.h"
 #include "core/PrefKeys.h"
@@ -86,6 +87,8 @@ Routine GameController::UpdateCustomerBid() {
                 sound->PlayMaleVoiceAmountAvailableEffect(At(sound->MaleVoicesAmountAvailable, a), 1);
         }
         BidButtonIdle();
+        // The turn ends and the next call-out comes 0.5 + 0.5 + 0.5 + 1 seconds from now.
+        if (bidBoard) bidBoard->LiveIn(2.5f);
         co_await WaitForSeconds{0.5f};
     }
 
@@ -99,6 +102,7 @@ Routine GameController::UpdateCustomerBid() {
         SetText(label, money::Format(asked));
         RemoveFromEveryList(CustomerBidPopup, asked);
         ++BidAmountIncrease;
+        if (bidBoard) bidBoard->Taken(static_cast<int32_t>(chosen), asked);
     }
 
     if (BidAmountIncrease == LadderLength()) {
@@ -106,6 +110,7 @@ Routine GameController::UpdateCustomerBid() {
         SetActive(MyBidPopup, true);
         SetActive(BidUiPanal, false);
         SetText(SideBidingBigPopupText, "Bidding has Ended!");
+        if (bidBoard) bidBoard->Lost();
         co_await WaitForSeconds{1.f};
         SetActive(MyBidPopup, false);
         ResetTimer = false;
@@ -118,6 +123,7 @@ Routine GameController::UpdateCustomerBid() {
 }
 
 Routine GameController::NextBid(float initialDelay) {
+    if (bidBoard) bidBoard->LiveIn(2 * initialDelay + 1.f);
     co_await WaitForSeconds{initialDelay};
     for (size_t i = 0; i < CustomerBidAmount.size(); ++i) HideCustomerPopup(i);
     co_await WaitForSeconds{initialDelay};
@@ -158,6 +164,8 @@ void GameController::BidBtnPress() {
 
 Routine GameController::BitBtnPressWorking() {
     BidButtonIdle();
+    // 0.5 + 0.5 seconds of the bid, then the call-out's 0.5 + 0.5 + 1.
+    if (bidBoard) bidBoard->LiveIn(3.f);
     if (BidAmountIncrease >= LadderLength()) co_return;
     co_await WaitForSeconds{0.f};
     const int32_t a = Random::Range(0, static_cast<int32_t>(customerPopupText.size()));
@@ -170,6 +178,7 @@ Routine GameController::BitBtnPressWorking() {
     SetText(MyBidAmount, money::Format(asked));
     LastBidNumber = asked;
     ++BidAmountIncrease;
+    if (bidBoard) bidBoard->Taken(BidBoard::kPlayer, asked);
     co_await WaitForSeconds{0.5f};
     SetActive(MyBidPopup, false);
     co_await WaitForSeconds{0.f};

@@ -2,6 +2,7 @@
 // take-to-inventory panel.
 #include <fmt/format.h>
 
+#include "auction/BidBoard.h"
 #include "auction/GameController.h"
 #include "auction/ItemCost.h"
 #include "core/Money.h"
@@ -26,6 +27,7 @@ Routine GameController::FinalTextShow() {
     if (passButton) passButton->gameObject()->SetActive(false);
     co_await WaitForSeconds{0.3f};
     SetText(SideBidingBigPopupText, "Anyone? Going Once...");
+    if (bidBoard) bidBoard->Call(1);
     PlayHost(1);
     co_await WaitForSeconds{2.f};
     SetActive(BigCostPopup, false);
@@ -38,12 +40,14 @@ Routine GameController::FinalTextShow() {
     co_await WaitForSeconds{0.5f};
     SetActive(BigCostPopup, true);
     SetText(SideBidingBigPopupText, "Going Twice...");
+    if (bidBoard) bidBoard->Call(2);
     PlayHost(3);
     co_await WaitForSeconds{2.f};
     SetActive(BigCostPopup, false);
     co_await WaitForSeconds{0.5f};
     SetActive(BigCostPopup, true);
     SetText(SideBidingBigPopupText, "<i>Sold out!</i>");
+    if (bidBoard) bidBoard->Call(3);
     PlayHost(4);
     co_await WaitForSeconds{2.f};
     SetActive(BigCostPopup, false);
@@ -56,7 +60,9 @@ Routine GameController::FinalTextShow() {
 
     // The payment: the one change of money in an auction, made once per won lot.
     SetText(PaidValue, money::Format(LastBidNumber));
-    Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), LastBidNumber));
+    const int32_t walletBefore = Prefs::GetInt(keys::TotalAmount);
+    Prefs::SetInt(keys::TotalAmount, money::Sub(walletBefore, LastBidNumber));
+    if (bidBoard) bidBoard->Paid(walletBefore, LastBidNumber);
     ShowWallet();
     if (Prefs::GetInt(keys::TutorialIndication) != 0)
         SetActive(CollectAllItemsBtn, true);

@@ -4,6 +4,17 @@
 
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+
+namespace sb {
+
+void HintTextTap::Reflect(Reflector& r) {
+    r.Field("button", button);
+    r.Field("requested", requested);
+    r.Operation("ShowAll", this, &HintTextTap::ShowAll);
+}
+
+}  // namespace sb
 
 namespace sb::hint {
 
@@ -32,13 +43,23 @@ Routine Type(Parts parts, const std::string* source, float secondsPerUnit, std::
         s->PlayLoop(s->HintTextSound);
         s->PlayTextVoicesEffect(parts.voice);
     }
+    HintTextTap* tap = parts.label ? parts.label->gameObject()->GetComponent<HintTextTap>() : nullptr;
+    if (tap) {
+        tap->requested = false;
+        if (tap->button) tap->button->enabled = true;
+    }
     const double start = Engine::Get().time;
     double typed = 0;
     for (const Piece& piece : Pieces(text)) {
+        if (tap && tap->requested) {
+            if (parts.label) parts.label->text = text;
+            break;
+        }
         if (parts.label) parts.label->text += piece.text;
         typed += static_cast<double>(secondsPerUnit) * piece.units;
         co_await WaitForSeconds{static_cast<float>(std::max(0.0, start + typed - Engine::Get().time))};
     }
+    if (tap && tap->button) tap->button->enabled = false;
     if (finalText && parts.label) parts.label->text = *finalText;
     if (onTyped) onTyped();
     if (auto* s = SoundManager::instance) s->StopLoop();

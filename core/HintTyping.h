@@ -15,6 +15,20 @@
 namespace sb {
 
 struct AudioClip;
+class Button;
+
+// On a hint's text label, with a button: while the text types, a tap on it shows the rest of the
+// text at once and the OK button with it. Nothing else of the hint changes: untapped, it types
+// at its pace and OK shows at its time.
+class HintTextTap final : public Component {
+    SB_COMPONENT(HintTextTap)
+public:
+    Button* button = nullptr;  // usable only while the text types
+    bool requested = false;
+
+    void ShowAll() { requested = true; }
+    void Reflect(Reflector& r) override;
+};
 
 namespace hint {
 
@@ -37,7 +51,8 @@ struct Parts {
 // `source` (a field of the owning component, read when the typing starts) at
 // `secondsPerUnit` of game time per unit, counted from the first character, so that the whole
 // text takes its stated time on any frame rate. The OK button stays hidden while the text types,
-// also when a hint is shown again. `finalText` (when given) replaces the label at the end, then
+// also when a hint is shown again. A tap on the label's HintTextTap ends the typing at the next
+// character's time. `finalText` (when given) replaces the label at the end, then
 // `onTyped` runs (when given), then the loop stops and OK shows. Start it on the owning component.
 Routine Type(Parts parts, const std::string* source, float secondsPerUnit, std::optional<std::string> finalText,
              float delay = 0, std::function<void()> onTyped = {});

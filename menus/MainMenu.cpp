@@ -71,7 +71,17 @@ void MainMenu::DelayLoadScene() { LoadingScene::GoTo(scenes::SelectionScene); }
 
 void MainMenu::RateBtn() {
     if (auto* sound = SoundManager::instance) sound->PlayEffect(sound->NormalBtnSound);
-    if (auto* ads = MobAdsNetwork::instance) ads->RateUs();
+    auto* ads = MobAdsNetwork::instance;
+    if (ads && !ads->RateUs() && RateNotice) {
+        StopCoroutine(rateNotice);
+        rateNotice = StartCoroutine(ShowRateNotice());
+    }
+}
+
+Routine MainMenu::ShowRateNotice() {
+    RateNotice->SetActive(true);
+    co_await WaitForSecondsRealtime{kRateNoticeSeconds};
+    RateNotice->SetActive(false);
 }
 
 void MainMenu::Reflect(Reflector& r) {
@@ -85,6 +95,7 @@ void MainMenu::Reflect(Reflector& r) {
     r.Field("CharacterText", CharacterText);
     r.Field("OkBtn", OkBtn);
     r.Operation("PlayBtn", this, &MainMenu::PlayBtn);
+    r.Field("RateNotice", RateNotice);
     r.Operation("RateBtn", this, &MainMenu::RateBtn);
     r.Operation("OkBtnPress", this, &MainMenu::OkBtnPress);
     r.Operation("DelayLoadScene", this, &MainMenu::DelayLoadScene);

@@ -26,6 +26,9 @@ public:
     Text* hintText = nullptr;
     std::string CharacterText;  // the greeting typed out letter by letter (content)
     GameObject* OkBtn = nullptr;
+    GameObject* RateNotice = nullptr;  // shown a while when the store page cannot open here
+
+    static constexpr float kRateNoticeSeconds = 3.f;
 
     static constexpr int32_t kStartingMoney = 1000;
     static constexpr float kSecondsPerCharacter = 0.04f;
@@ -43,6 +46,8 @@ public:
 
 private:
     Routine ShowHintPopup();
+    Routine ShowRateNotice();
+    RoutineId rateNotice{};
 };
 
 }  // namespace sb

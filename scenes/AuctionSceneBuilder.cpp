@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/RewardedVideoScript.h"
+#include "auction/BidBoard.h"
 #include "auction/BlinkEffect.h"
 #include "auction/Characters.h"
 #include "auction/CharactersStop.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
+#include "scenes/LayoutHelpers.h"
 #include "scenes/RewardOffersBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
@@ -101,6 +103,75 @@ void BuildUnavailable(Scene& scene) {
 void Bind(GameObject* o, Component* target, const char* operation, std::vector<Arg> args = {}) {
     if (!o) return;
     if (auto* b = o->GetComponent<Button>()) b->AddListener(target, operation, std::move(args));
+}
+
+// The bidding board and its marks, between the scene's own objects and the hints. Each customer
+// gets a frame that shows while they hold the bid.
+void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& content) {
+    GameObject* canvas = kit.Obj("Canvas");
+    GameObject* layer = canvas ? kit.BuildLayout(kit.Member("bidBoard"), canvas) : nullptr;
+    if (!layer) return;
+    if (GameObject* hint = kit.Obj("Canvas/Hint1")) layer->SetSiblingIndex(hint->GetSiblingIndex());
+    const std::string at = layer->Path() + "/";
+    auto* board = layer->AddComponent<BidBoard>();
+    gc.bidBoard = board;
+    board->Board = kit.Obj(at + "BidBoard");
+    board->BidText = kit.Get<Text>(at + "BidBoard/Bid");
+    board->HolderText = kit.Get<Text>(at + "BidBoard/Holder");
+    board->CallText = kit.Get<Text>(at + "BidBoard/Calls/Text");
+    for (const char* pip : {"Pip1", "Pip2", "Pip3"})
+        board->CallPips.push_back(kit.Get<Image>(at + "BidBoard/Calls/" + pip));
+    board->Cooldown = kit.Get<Image>(at + "Cooldown");
+    board->bidButton = gc.bidButton;
+    board->SoldStamp = kit.Obj(at + "SoldStamp");
+    board->SoldText = kit.Get<Text>(at + "SoldStamp/Text");
+    board->WalletCountdown = kit.Get<Text>(at + "WalletCountdown");
+    if (GameObject* coins = kit.Obj(at + "Coins"))
+        for (int i = 0; i < coins->childCount(); ++i) board->Coins.push_back(coins->GetChild(i));
+    if (GameObject* wallet = kit.Obj("Canvas/Wallet")) board->walletPosition = wallet->position();
+    board->LostPanel = kit.Obj(at + "LostPanel");
+    board->LostText = kit.Get<Text>(at + "LostPanel/Text");
+    AddBackToSelection(kit, at + "LostPanel/BackButton");
+
+    // Under each item's name, the estimate its price search found.
+    for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
+        GameObject* item = gc.bidItems[i];
+        GameObject* estimate = item->CreateChild("Estimate");
+        estimate->transform.localPosition = {0, -item->transform.size.y / 2 - 36, 0};
+        estimate->transform.size = {item->transform.size.x + 50, 24};
+        auto* text = estimate->AddComponent<Text>();
+        text->fontSize = 18;
+        text->bold = true;
+        text->color = {0.96f, 0.78f, 0.27f, 1};
+        estimate->SetActive(false);
+        board->ItemPopups.push_back(gc.BidItemPopups[i]);
+        board->ItemPrices.push_back(i < gc.bidItemsPrices.size() ? gc.bidItemsPrices[i] : nullptr);
+        board->Estimates.push_back(text);
+    }
+
+    GameObject* customers = kit.Obj("Canvas/Customers");
+    for (size_t i = 0; i < content.customers.size(); ++i) {
+        board->CustomerNames.push_back(content.customers[i].name);
+        GameObject* person = customers ? customers->GetChild(static_cast<int>(i)) : nullptr;
+        if (!person) continue;
+        GameObject* frame = person->CreateChild("Leader");
+        frame->transform.size = person->transform.size;
+        const Vec2 size = person->transform.size;
+        constexpr float kEdge = 6;
+        const struct {
+            float x, y, w, h;
+        } edges[] = {{0, size.y / 2, size.x + kEdge, kEdge},
+                     {0, -size.y / 2, size.x + kEdge, kEdge},
+                     {-size.x / 2, 0, kEdge, size.y + kEdge},
+                     {size.x / 2, 0, kEdge, size.y + kEdge}};
+        for (const auto& e : edges) {
+            GameObject* edge = frame->CreateChild("Edge");
+            edge->transform.localPosition = {e.x, e.y, 0};
+            edge->transform.size = {e.w, e.h};
+            edge->AddComponent<Image>()->color = {0.96f, 0.78f, 0.27f, 1};
+        }
+        board->LeaderMarks.push_back(frame);
+    }
 }
 
 }  // namespace
@@ -204,6 +275,8 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
         *hintLabels[k] = kit.Get<Text>(hint + "/Text");
         *hintOks[k] = kit.Obj(hint + "/OkBtn");
         Bind(*hintOks[k], gc, okOperations[k]);
+        if (*hintOks[k]) AddPopupClose(*hintPopups[k], (*hintOks[k])->GetComponent<Button>(), false);
+        AddHintTextTap(*hintLabels[k]);
     }
     gc->CharacterText = content.CharacterText;
     gc->Character2Text = content.Character2Text;
@@ -238,6 +311,8 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
     gc->CoinsCollect = {kit.Get<ParticleEffect>("Canvas/CoinsCollect")};
     gc->FinalParticles = kit.Get<ParticleEffect>("Canvas/FinalParticles");
     gc->RewardAmountCollect = kit.Get<ParticleEffect>("Canvas/RewardAmountCollect");
+
+    AddBidBoard(kit, *gc, content);
 
     if (gc->bidButton) Bind(gc->bidButton->gameObject(), gc, "BidBtnPress");
     if (gc->passButton) Bind(gc->passButton->gameObject(), gc, "BidPassButton");

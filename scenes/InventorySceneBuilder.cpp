@@ -30,7 +30,11 @@ void BuildInventoryScene(Scene& scene) {
     AddGridLayout(inventory->parentObject, kit.Member("cardGrid"));
 
     if (auto* b = kit.Get<Button>("Canvas/PawnShopButton")) b->AddListener(inventory, "PawnshopBtnPress");
-    if (auto* b = kit.Get<Button>("Canvas/HintCharacter/OkButton")) b->AddListener(inventory, "OkBtnPress");
+    Button* ok = kit.Get<Button>("Canvas/HintCharacter/OkButton");
+    if (ok) ok->AddListener(inventory, "OkBtnPress");
+    AddPopupClose(inventory->HintCharacter, ok, false);
+    AddHintTextTap(inventory->hintText);
+    AddBackToSelection(kit, "Canvas/BackButton");
 }
 
 }  // namespace sb

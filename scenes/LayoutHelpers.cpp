@@ -1,9 +1,13 @@
 #include "scenes/LayoutHelpers.h"
 
+#include "core/HintTyping.h"
+#include "menus/BackToSelection.h"
 #include "platform/media/Animation.h"
+#include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace sb {
@@ -65,6 +69,65 @@ const Prefab* AddLayoutTemplate(SceneKit& kit, const std::string& name, std::fun
             for (const auto& child : *c) copy.BuildLayout(child, &root);
         if (finish) finish(root);
     });
+}
+
+}  // namespace sb
+
+namespace sb {
+
+void AddPopupClose(GameObject* popup, Button* close, bool backdrop) {
+    if (!popup || !close) return;
+    auto* closer = popup->AddComponent<BackClosesPopup>();
+    closer->closeButton = close;
+    if (!backdrop) return;
+    GameObject* sheet = popup->CreateChild("Backdrop");
+    sheet->SetSiblingIndex(0);
+    sheet->transform.size = popup->transform.size;
+    sheet->AddComponent<Image>()->color = {0, 0, 0, 0};
+    auto* button = sheet->AddComponent<Button>();
+    button->standsFor = close;
+    button->AddListener(closer, "Close");
+}
+
+}  // namespace sb
+
+namespace sb {
+
+ScrollView* AddScrollView(SceneKit& kit, const std::string& listPath, const std::string& barPath) {
+    GameObject* list = kit.Obj(listPath);
+    auto* bar = kit.Get<Scrollbar>(barPath);
+    if (!list || !bar) return nullptr;
+    auto* grid = list->GetComponent<GridLayout>();
+    if (!grid) {
+        kit.Error(listPath, "has no grid to scroll");
+        return nullptr;
+    }
+    auto* view = list->AddComponent<ScrollView>();
+    view->grid = grid;
+    view->scrollbar = bar;
+    bar->SetValue(1);
+    bar->onValueChanged.push_back({view, "OnScroll", {Arg(list)}, true});
+    return view;
+}
+
+void AddHintTextTap(Text* label) {
+    if (!label) return;
+    GameObject* o = label->gameObject();
+    auto* tap = o->AddComponent<HintTextTap>();
+    tap->button = o->AddComponent<Button>();
+    tap->button->enabled = false;
+    tap->button->AddListener(tap, "ShowAll");
+}
+
+Button* AddBackToSelection(SceneKit& kit, const std::string& path) {
+    auto* button = kit.Get<Button>(path);
+    if (!button) return nullptr;
+    GameObject* o = button->gameObject();
+    auto* back = o->AddComponent<BackToSelection>();
+    back->button = button;
+    button->AddListener(back, "BackBtnPress");
+    o->AddComponent<BackButton>();
+    return button;
 }
 
 }  // namespace sb

@@ -19,3 +19,31 @@ const Prefab* AddLayoutTemplate(SceneKit& kit, const std::string& name, std::fun
 void AddGridLayout(GameObject* container, const Json& grid);
 
 }  // namespace sb
+
+namespace sb {
+
+class Button;
+class ScrollView;
+class Text;
+
+// Makes `popup` one the back key closes by tapping `close` (see platform/ui/BackNavigation.h).
+// With `backdrop`, a tap on the popup's sheet around its window closes it as well: a
+// transparent full-size first child bound to `BackClosesPopup.Close`.
+void AddPopupClose(GameObject* popup, Button* close, bool backdrop);
+
+}  // namespace sb
+
+namespace sb {
+
+// Makes the grid at `listPath` a scroll view moved by the scroll bar at `barPath` (bound to
+// `ScrollView.OnScroll` with the list's path), starting at the top of the list.
+ScrollView* AddScrollView(SceneKit& kit, const std::string& listPath, const std::string& barPath);
+
+// Lets a tap on a typing hint's text show the rest of it at once (see HintTextTap).
+void AddHintTextTap(Text* label);
+
+// Makes the button at `path` the screen's back button to the auction selection: bound to
+// `BackToSelection.BackBtnPress` and tapped by the back key when no popup takes it.
+Button* AddBackToSelection(SceneKit& kit, const std::string& path);
+
+}  // namespace sb

@@ -4,6 +4,7 @@
 #include "menus/SettingPopup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "scenes/LayoutHelpers.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsPopupBuilder.h"
@@ -13,6 +14,8 @@ namespace sb {
 void BuildMainMenuScene(Scene& scene) {
     SceneKit kit(scene, "scenes/MainMenu.json");
     kit.BuildLayout();
+    // Under the settings panel and the notices.
+    kit.BuildLayout(kit.Member("rateNotice"));
     kit.AddMusic();
     kit.AddSoundManager();
     SettingPopup* settings = AddSettingsPopup(kit);
@@ -26,6 +29,8 @@ void BuildMainMenuScene(Scene& scene) {
     menu->hintText = kit.Get<Text>("Canvas/HintCharacter/Bubble/HintText");
     menu->CharacterText = kit.String(kit.data(), "characterText", "characterText");
     menu->OkBtn = kit.Obj("Canvas/HintCharacter/Bubble/OkButton");
+    menu->RateNotice = kit.Obj("RateNotice");
+    AddHintTextTap(menu->hintText);
 
     auto* privacy = scene.CreateRoot("PrivacyPolicy")->AddComponent<PrivacyPolicy>();
     privacy->privacyPanel = menu->PrivacyBox;
@@ -47,7 +52,8 @@ void BuildMainMenuScene(Scene& scene) {
     bind("Popups/PrivacyBox/Window/AcceptButton", privacy, "AcceptBtn");
     bind("Popups/PrivacyBox/Window/VisitSiteButton", privacy, "VisitSiteBtn");
     bind("Popups/ExitPopBg/Window/YesButton", exit, "YesButton");
-    bind("Popups/ExitPopBg/Window/NoButton", exit, "NoButton");
+    Button* no = bind("Popups/ExitPopBg/Window/NoButton", exit, "NoButton");
+    AddPopupClose(exit->ExitPopBg, no, false);
 
     menu->AllButtons = {play, rate, showPrivacy, ok};
     if (settings) {

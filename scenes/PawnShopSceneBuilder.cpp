@@ -1,5 +1,6 @@
 #include "inventory/CardManager.h"
 #include "pawnshop/AddSlotNumber.h"
+#include "pawnshop/AskingPriceGain.h"
 #include "pawnshop/PawnShop.h"
 #include "pawnshop/SellingItemManager.h"
 #include "pawnshop/SellingPointBtn.h"
@@ -45,6 +46,9 @@ void BuildPawnShopScene(Scene& scene) {
     shop->TotalAmountValue = kit.Get<Text>("Canvas/Wallet/TotalAmountValue");
     shop->SellingSlote = AddLayoutTemplate(kit, "SellingSlote", [](GameObject& slot) {
         slot.AddComponent<AddSlotNumber>();
+        auto* gain = slot.AddComponent<AskingPriceGain>();
+        if (GameObject* s = slot.Find("SellingPanel/PriceSlider")) gain->slider = s->GetComponent<Slider>();
+        if (GameObject* g = slot.Find("SellingPanel/Gain")) gain->gain = g->GetComponent<Text>();
         if (GameObject* sell = slot.Find("SellingPanel/SellButton")) sell->AddComponent<SellingPointBtn>();
     });
     shop->SloteParentObject = kit.Obj("Canvas/SlotRow");
@@ -71,6 +75,9 @@ void BuildPawnShopScene(Scene& scene) {
 
     AddGridLayout(shop->SloteParentObject, kit.Member("slotGrid"));
     AddGridLayout(shop->parentObject, kit.Member("cardGrid"));
+    // Any number of slots and cards: both lists scroll.
+    AddScrollView(kit, "Canvas/SlotRow", "Canvas/SlotScrollbar");
+    AddScrollView(kit, "Canvas/InventoryOverlay/Panel/Cards", "Canvas/InventoryOverlay/Panel/CardScrollbar");
 
     auto bind = [&](const std::string& path, const char* operation) {
         if (auto* b = kit.Get<Button>(path)) b->AddListener(shop, operation);
@@ -82,6 +89,13 @@ void BuildPawnShopScene(Scene& scene) {
     bind(hints[0] + "/OkButton", "OkBtnPress");
     bind(hints[1] + "/OkButton", "OkBtn2Press");
     bind(hints[2] + "/OkButton", "OkBtn3Press");
+    AddBackToSelection(kit, "Canvas/BackButton");
+
+    // What the back key and a tap beside a popup close; the hints only once their OK shows.
+    AddPopupClose(shop->InventoryObject, kit.Get<Button>("Canvas/InventoryOverlay/Panel/CloseButton"), true);
+    AddPopupClose(shop->OfferPanal, shop->CloseBtnObj, true);
+    for (const std::string& hint : hints) AddPopupClose(kit.Obj(hint), kit.Get<Button>(hint + "/OkButton"), false);
+    for (Text* label : {shop->hintText, shop->hint2Text, shop->hint3Text}) AddHintTextTap(label);
 }
 
 }  // namespace sb

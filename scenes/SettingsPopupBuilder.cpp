@@ -5,6 +5,7 @@
 #include "menus/SettingPopup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/LayoutHelpers.h"
 #include "scenes/SceneKit.h"
 
 namespace sb {
@@ -72,6 +73,7 @@ SettingPopup* AddSettingsPopup(SceneKit& sceneKit) {
     if (!withSelection && popup->HomeButton) {
         popup->HomeButton->gameObject()->transform.localPosition.x = 0;
     }
+    AddPopupClose(popup->SettingPanelPopup, popup->SettingCloseButton, true);
     popup->AllButtons = {popup->SettingOpenButton, popup->SettingCloseButton, popup->HomeButton, popup->VolumeButton,
                          popup->MusicButton,       popup->VibrationButton,    selection};
     TuckSettingsButton(sceneKit, popup);

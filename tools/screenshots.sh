@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the game's screens, drawn by the window without a display:
 #   tools/screenshots.sh OUTDIR
-# Writes OUTDIR/00-consent.png ... 07-pawn-shop-offer.png. Each tour starts from a fresh data
+# Writes OUTDIR/00-consent.png ... 15-pawn-shop-priced.png. Each tour starts from a fresh data
 # folder and reaches its screens with the mouse, as a player does; a tour that cannot go on
 # says where it stopped.
 # SHUTTERBID=path/to/shutterbid picks the program (default: build/shutterbid).
@@ -82,18 +82,22 @@ SCRIPT
 # The second auction has no tutorial hints. The player bids on every call-out until the unit
 # is won, then collects, continues, keeps two items and takes them to the inventory, and prices
 # one of them in the pawn shop.
-bids=""
-for _ in $(seq 700); do bids+=$'try click GameController.BidBtnPress\nframes 6\n'; done
 tour cycle SelectionScene <<SCRIPT
 $prelude
 setpref LockAuction1 1
 wait 0.5
 until 5 click SelectionScene.LevelBtnPress 1
 $(reach GamePlay2)
+try until 8 click GameController.SearchPrice 0
+try until 8 click GameController.SearchPrice 3
 until 30 click GameController.BidBtnPress
 wait 0.3
 screenshot $out/03-auction-bidding.png
-$bids
+until 90 try click GameController.BidBtnPress ; check BidBoard.SoldStamp
+wait 1
+screenshot $out/08-sold-to-you.png
+wait 4.7
+screenshot $out/09-sold-coins-to-wallet.png
 until 30 click GameController.CollectAllItemBtnPress
 until 20 see GameController.ContinueBtnPress
 wait 0.5
@@ -120,12 +124,59 @@ screenshot $out/06a-pawn-shop-chooser.png
 until 5 click PawnShop.RemoveFromInventory
 try until 20 click PawnShop.OkBtn2Press
 until 5 drag PawnShop.OnSliderValueChanged 250
+wait 0.3
+screenshot $out/14-pawn-shop-pricing.png
 click PawnShop.PriceDoneBtn
+wait 0.5
+screenshot $out/15-pawn-shop-priced.png
 wait 1
 screenshot $out/07a-pawn-shop.png
 until 5 click PawnShop.CheckOrderBtn 0
 wait 1.5
 screenshot $out/07-pawn-shop-offer.png
+SCRIPT
+
+# A player who never bids: a customer leads, then buys the lot; the way back to the auctions.
+tour lost SelectionScene <<SCRIPT
+$prelude
+setpref LockAuction1 1
+wait 0.5
+until 5 click SelectionScene.LevelBtnPress 1
+$(reach GamePlay2)
+until 40 check BidBoard.holderName
+wait 0.6
+screenshot $out/10-bidding-customer-leads.png
+until 90 check BidBoard.LostPanel
+wait 0.5
+screenshot $out/11-auction-lost.png
+click BackToSelection.BackBtnPress
+$(reach SelectionScene)
+SCRIPT
+
+# Twelve items and twelve slots in the pawn shop: more than either list shows at once.
+mkdir -p "$work/long"
+{
+  printf '{"cards": ['
+  for i in $(seq 12); do printf '%s{"spriteName": "%d", "amount": %d}' "$([[ $i -gt 1 ]] && echo ,)" "$i" $((90 + 10 * i)); done
+  printf ']}\n'
+} > "$work/long/cardsData.json"
+adds=""
+for _ in $(seq 12); do adds+=$'until 3 try wheel 640 355 -3 ; click PawnShop.SlotAdd\n'; done
+tour long PawnShop <<SCRIPT
+$prelude
+setpref PawnShopSlotHint 1
+setpref PawnShopSlot2Hint 1
+setpref PawnShopSlot3Hint 1
+wait 1
+$adds
+wheel 640 355 1
+wait 0.3
+screenshot $out/12-pawn-shop-many-slots.png
+until 3 try wheel 640 355 2 ; click PawnShop.AddOfferBtn 0
+wait 0.3
+wheel 640 370 -2
+wait 0.3
+screenshot $out/13-pawn-shop-chooser-scrolled.png
 SCRIPT
 
 ls -1 "$out"/*.png

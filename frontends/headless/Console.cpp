@@ -168,8 +168,22 @@ void Console::AddBuiltins() {
         std::vector<Slider*> found;
         if (a.size() < 2 || !ParseDouble(a[1], value) || !SlidersBoundTo(a, 2, found, e))
             return e = "slide takes Class.Operation VALUE [ARG...]", false;
-        if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
-        found.front()->SetValue(static_cast<float>(value));
+        if (!found.empty()) {
+            found.front()->SetValue(static_cast<float>(value));
+            return true;
+        }
+        // A scroll bar (a list's) moves the same way.
+        std::string cls, op;
+        SplitBinding(a[0], cls, op);
+        Scrollbar* bar = nullptr;
+        engine.ForEachObject([&](GameObject& o) {
+            auto* s = o.GetComponent<Scrollbar>();
+            if (bar || !s || !s->isActiveAndEnabled()) return;
+            for (const auto& l : s->onValueChanged)
+                if (Names(l, cls, op) && ArgsMatch(l, a, 2)) bar = s;
+        });
+        if (!bar) return e = "no slider a player can move is bound to " + a[0], false;
+        bar->SetValue(static_cast<float>(value));
         return true;
     });
     AddCommand("buttons", [this, none](const Args& a, std::string& e) {
@@ -186,6 +200,8 @@ void Console::AddBuiltins() {
                 for (const auto& l : b->onClick) line(l);
             if (auto* s = o.GetComponent<Slider>(); s && s->CanBeUsed())
                 for (const auto& l : s->onValueChanged) line(l);
+            if (auto* s = o.GetComponent<Scrollbar>(); s && s->isActiveAndEnabled())
+                for (const auto& l : s->onValueChanged) line(l);
         });
         return true;
     });
@@ -194,6 +210,26 @@ void Console::AddBuiltins() {
         Json value;
         if (!Inspect(engine, a[0], value, e)) return false;
         Answer(value);
+        return true;
+    });
+    // Succeeds when the value at PATH holds: true, a number other than 0, a text or list that is
+    // not empty, or an object's view that is active. Scripts wait on it (`until S check PATH`).
+    AddCommand("check", [this, none](const Args& a, std::string& e) {
+        if (!none(a, 1, e)) return false;
+        Json value;
+        if (!Inspect(engine, a[0], value, e)) return false;
+        bool holds = false;
+        if (value.is_boolean())
+            holds = value.get<bool>();
+        else if (value.is_number())
+            holds = value.get<double>() != 0;
+        else if (value.is_string())
+            holds = !value.get<std::string>().empty();
+        else if (value.is_array())
+            holds = !value.empty();
+        else if (value.is_object())
+            holds = value.value("active", false);
+        if (!holds) return e = a[0] + " is " + value.dump(), false;
         return true;
     });
     AddCommand("goto", [this, none](const Args& a, std::string& e) {

@@ -20,7 +20,9 @@ MotionKind MotionFor(std::string_view clipName) {
         std::string_view word;
         MotionKind kind;
     };
-    static constexpr std::array<Rule, 13> kRules{{
+    static constexpr std::array<Rule, 14> kRules{{
+        // A pointer at rest stays still and faint, so that it no longer asks for a tap.
+        {"indicationidel", MotionKind::Rest},
         {"slide", MotionKind::Slide},
         {"side", MotionKind::Slide},
         {"right", MotionKind::Slide},
@@ -47,6 +49,10 @@ MotionPose PoseAt(MotionKind kind, float time, float length) {
     constexpr float kTau = 6.2831853f;
     switch (kind) {
         case MotionKind::None:
+            break;
+        case MotionKind::Rest:
+            pose.scale = 0.85f;
+            pose.alpha = 0.35f;
             break;
         case MotionKind::Pulse:
             pose.scale = 1.f + 0.06f * std::sin(kTau * u);

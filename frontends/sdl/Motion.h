@@ -6,7 +6,7 @@
 
 namespace sb {
 
-enum class MotionKind { None, Pulse, PopIn, Slide, Blink };
+enum class MotionKind { None, Pulse, PopIn, Slide, Blink, Rest };
 
 MotionKind MotionFor(std::string_view clipName);
 

@@ -435,4 +435,25 @@ void Painter::EndFrame() {
         it = frame - it->second.lastUsed > kLabelKeepFrames ? labels.erase(it) : std::next(it);
 }
 
+void Painter::PushClip(float left, float top, float right, float bottom) {
+    SDL_Rect r{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
+    r.w = std::max(0, static_cast<int>(std::ceil(right)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(bottom)) - r.y);
+    if (!clips.empty()) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clips.back(), &r, &both)) both = {r.x, r.y, 0, 0};
+        r = both;
+    }
+    clips.push_back(r);
+    // An empty rect means "no clip" to SDL: a rect outside the canvas draws nothing instead.
+    const SDL_Rect none{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(sdl, r.w > 0 && r.h > 0 ? &r : &none);
+}
+
+void Painter::PopClip() {
+    if (clips.empty()) return;
+    clips.pop_back();
+    SDL_RenderSetClipRect(sdl, clips.empty() ? nullptr : &clips.back());
+}
+
 }  // namespace sb

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "frontends/sdl/RichText.h"
 #include "platform/engine/Math.h"
@@ -81,6 +82,11 @@ public:
     // grown by `scale` (the motion of the label's object).
     void DrawLabel(const Picture& label, int align, const Quad& rect, float scale);
 
+    // Drawing limited to a rect of the canvas until the matching PopClip; nested rects
+    // intersect. A scroll view's list and a filled picture use it.
+    void PushClip(float left, float top, float right, float bottom);
+    void PopClip();
+
     // Frees textures not used for a while; called once per frame.
     void EndFrame();
     size_t CachedLabels() const { return labels.size(); }
@@ -113,6 +119,7 @@ private:
     bool emojiTried = false;
     std::unordered_map<std::string, CachedLabel> labels;
     std::map<std::tuple<int, int, int, Uint32>, TexturePtr> shapes;
+    std::vector<SDL_Rect> clips;
 };
 
 }  // namespace sb

@@ -129,11 +129,10 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     Quad q = shown;
     const bool clipped = q.fill < 1;
     if (clipped) {
-        const SDL_Rect clip{static_cast<int>(std::floor(q.cx - q.w / 2)), static_cast<int>(std::floor(q.cy - q.h / 2)),
-                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))),
-                            static_cast<int>(std::ceil(q.h)) + 1};
-        if (clip.w <= 0) return;
-        SDL_RenderSetClipRect(painter.renderer(), &clip);
+        const float width = std::ceil(q.w * std::max(0.f, q.fill));
+        if (width <= 0) return;
+        painter.PushClip(std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), std::floor(q.cx - q.w / 2) + width,
+                         std::floor(q.cy - q.h / 2) + std::ceil(q.h) + 1);
         q.fill = 1;
     }
     const Color back = Times(d.color, q.color);
@@ -174,7 +173,7 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
                        q.h * 0.9f};
         painter.DrawLabel(painter.Label(look), 1, q, 1);
     }
-    if (clipped) SDL_RenderSetClipRect(painter.renderer(), nullptr);
+    if (clipped) painter.PopClip();
 }
 
 }  // namespace sb

@@ -7,6 +7,7 @@
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace sb {
@@ -27,7 +28,7 @@ Color SceneDrawer::Look(Color c, const State& s) const {
         const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
         c = Mix(c, {l, l, l, c.a}, s.grey);
     }
-    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha};
+    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha * s.buttonAlpha};
 }
 
 void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButtons) {
@@ -38,7 +39,7 @@ void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButton
         sceneLoads = engine.sceneLoadCount;
         bursts.clear();
     }
-    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, nullptr};
+    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, 1, nullptr, -1e6f, -1e6f, 1e6f, 1e6f, nullptr};
     for (Scene* scene : {engine.activeScene(), &engine.Survivors()}) {
         if (!scene) continue;
         for (size_t i = 0; i < scene->Roots().size(); ++i) Visit(engine, *scene->Roots()[i], root);
@@ -71,15 +72,20 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     auto* button = o.GetComponent<Button>();
     if (button) {
+        // A button looks as it can be used itself, whatever the button around it (a priced
+        // item's Sell button on a slot whose own button is off).
         mine.button = button;
+        mine.grey = 0;
+        mine.dim = 1;
+        mine.buttonAlpha = 1;
         if (!button->enabled) {
-            mine.grey = std::max(mine.grey, 0.7f);
-            mine.dim *= 0.85f;
+            mine.grey = 0.7f;
+            mine.dim = 0.85f;
         } else if (!button->interactable) {
-            mine.dim *= 0.78f;
-            mine.alpha *= 0.6f;
+            mine.dim = 0.78f;
+            mine.buttonAlpha = 0.6f;
         } else if (std::find(pressed->begin(), pressed->end(), button) != pressed->end()) {
-            mine.dim *= 0.75f;
+            mine.dim = 0.75f;
         }
     }
     HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,
@@ -101,13 +107,13 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
             hit.kind = HitTarget::Kind::Button;
             hit.button = mine.button;
         }
-        targets.push_back(hit);
+        AddTarget(hit, s);
     }
     if (button && (!o.GetComponent<Image>() || !o.GetComponent<Image>()->enabled)) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Button;
         hit.button = button;
-        targets.push_back(hit);
+        AddTarget(hit, s);
     }
     if (auto* slider = o.GetComponent<Slider>(); slider && slider->enabled) {
         const bool vertical = h > w;
@@ -127,7 +133,7 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Slider;
         hit.slider = slider;
-        targets.push_back(hit);
+        AddTarget(hit, s);
         drew = true;
     }
     if (auto* bar = o.GetComponent<Scrollbar>(); bar && bar->enabled) {
@@ -146,7 +152,7 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Scrollbar;
         hit.scrollbar = bar;
-        targets.push_back(hit);
+        AddTarget(hit, s);
         drew = true;
     }
     if (auto* text = o.GetComponent<Text>(); text && text->enabled && !text->text.empty()) {
@@ -159,7 +165,23 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
     }
     if (drew) ++objectsDrawn;
 
+    // A scroll view's entries are drawn, and take taps, only inside its rect.
+    auto* view = o.GetComponent<ScrollView>();
+    const bool clips = view && view->enabled;
+    if (clips) {
+        HitTarget area = rect;
+        area.kind = HitTarget::Kind::Scroll;
+        area.scroll = view;
+        AddTarget(area, s);
+        mine.clipLeft = std::max(s.clipLeft, rect.left);
+        mine.clipTop = std::max(s.clipTop, rect.top);
+        mine.clipRight = std::min(s.clipRight, rect.right);
+        mine.clipBottom = std::min(s.clipBottom, rect.bottom);
+        mine.within = view;
+        painter.PushClip(mine.clipLeft, mine.clipTop, mine.clipRight, mine.clipBottom);
+    }
     for (size_t i = 0; i < o.Children().size(); ++i) Visit(engine, *o.Children()[i], mine);
+    if (clips) painter.PopClip();
 
     if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying())
         DrawCoins(engine, *particles, cx, cy, mine.scale);
@@ -194,11 +216,34 @@ void SceneDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float c
     }
 }
 
+void SceneDrawer::AddTarget(HitTarget hit, const State& s) {
+    const HitTarget full = hit;
+    hit.left = std::max(hit.left, s.clipLeft);
+    hit.top = std::max(hit.top, s.clipTop);
+    hit.right = std::min(hit.right, s.clipRight);
+    hit.bottom = std::min(hit.bottom, s.clipBottom);
+    // A control cut down to a sliver at a list's edge is not one a player can see to tap.
+    const float minW = std::min(24.f, full.right - full.left), minH = std::min(24.f, full.bottom - full.top);
+    if (hit.right - hit.left < minW || hit.bottom - hit.top < minH || hit.left >= hit.right || hit.top >= hit.bottom)
+        return;
+    hit.within = s.within;
+    targets.push_back(hit);
+}
+
 const HitTarget* SceneDrawer::TargetAt(float x, float y) const {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y)) continue;
+        if (!it->Contains(x, y) || it->kind == HitTarget::Kind::Scroll) continue;
         if (it->kind == HitTarget::Kind::Blocker) return nullptr;
         return &*it;
+    }
+    return nullptr;
+}
+
+ScrollView* SceneDrawer::ScrollAt(float x, float y) const {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (!it->Contains(x, y)) continue;
+        if (it->kind == HitTarget::Kind::Scroll) return it->scroll;
+        return it->within;
     }
     return nullptr;
 }

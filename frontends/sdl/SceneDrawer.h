@@ -16,14 +16,19 @@ class Button;
 class Slider;
 class Scrollbar;
 class ParticleEffect;
+class ScrollView;
 
 // A control's rect as drawn (canvas units, y down), in draw order.
 struct HitTarget {
-    enum class Kind { Button, Slider, Scrollbar, Blocker } kind;
-    float left, top, right, bottom;
+    // A Scroll target is a scroll view's rect, recorded before its entries: it takes no taps
+    // itself but tells where a drag or the wheel moves the list.
+    enum class Kind { Button, Slider, Scrollbar, Blocker, Scroll } kind;
+    float left, top, right, bottom;  // clipped to the scroll views around the object
     Button* button = nullptr;
     Slider* slider = nullptr;
     Scrollbar* scrollbar = nullptr;
+    ScrollView* scroll = nullptr;  // a Scroll target's view
+    ScrollView* within = nullptr;  // the innermost scroll view the object lies in
     GameObject* object = nullptr;  // the object whose rect this is
     bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
@@ -39,6 +44,8 @@ public:
     // The control a point reaches: the top-most button, slider or scroll bar under it, unless a
     // panel that is not part of a control covers it first. Null kind-less result: nothing.
     const HitTarget* TargetAt(float x, float y) const;
+    // The scroll view a drag or the wheel at a point moves: the one whose list is on top there.
+    ScrollView* ScrollAt(float x, float y) const;
     int ObjectsDrawn() const { return objectsDrawn; }
 
 private:
@@ -47,10 +54,15 @@ private:
         float scale;
         float alpha;
         float angle;
-        float dim;       // a button's look: 1 normal, lower is darker
-        float grey;      // 0 colour, 1 grey
-        Button* button;  // the nearest button this object belongs to
+        float dim;          // a button's look: 1 normal, lower is darker
+        float grey;         // 0 colour, 1 grey
+        float buttonAlpha;  // the nearest button's own fading (one that cannot be used now)
+        Button* button;     // the nearest button this object belongs to
+        float clipLeft, clipTop, clipRight, clipBottom;  // where it may draw and take taps
+        ScrollView* within;
     };
+    // Records a control's rect, cut to the state's clip; nothing when none of it shows.
+    void AddTarget(HitTarget hit, const State& s);
     void Visit(Engine& engine, GameObject& o, State s);
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
     Color Look(Color c, const State& s) const;

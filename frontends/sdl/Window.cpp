@@ -20,6 +20,7 @@
 #include "frontends/sdl/WindowBench.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 
 namespace sb {
 namespace {
@@ -28,6 +29,10 @@ constexpr float kFixedStep = 1.f / 60.f;
 // The longest frame the game is told about: after a stall it catches up in one ordinary step.
 constexpr float kMaxFrame = 1.f / 3.f;
 constexpr int64_t kMousePointer = -1;
+// How far a finger moves on a list before the press becomes a drag of the list.
+constexpr float kDragStart = 12;
+// Canvas units a list moves per notch of the mouse wheel.
+constexpr float kWheelStep = 90;
 
 bool ParseSize(const std::string& v, int& w, int& h) {
     const auto x = v.find('x');
@@ -103,11 +108,15 @@ struct Window::Impl {
         Slider* slider = nullptr;
         Scrollbar* scrollbar = nullptr;
         HitTarget rect{};
-        float grab = 0;  // where on the scroll bar's handle it was taken, as a value
+        float grab = 0;              // where on the scroll bar's handle it was taken, as a value
+        ScrollView* list = nullptr;  // the list under the press, which a drag moves
+        float downY = 0, lastY = 0;
+        bool dragging = false;
     };
     std::map<int64_t, Pointer> pointers;
     std::vector<Button*> pressed;
-    Button* lastTap = nullptr;  // the button the last tap went to, as the queue saw it
+    Button* lastTap = nullptr;       // the button the last tap went to, as the queue saw it
+    float mouseX = -1, mouseY = -1;  // where the mouse was last seen, in canvas units
 
     Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s)
         : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
@@ -201,6 +210,8 @@ struct Window::Impl {
                 if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
             }
         }
+        if (!p.slider && !p.scrollbar && drawnSceneLoads == engine.sceneLoadCount) p.list = drawer->ScrollAt(x, y);
+        p.downY = p.lastY = y;
         pointers[id] = p;
         if (p.slider || p.scrollbar) Drag(pointers[id], x, y);
     }
@@ -208,7 +219,16 @@ struct Window::Impl {
     void Move(int64_t id, float x, float y) {
         ForgetStale();
         auto it = pointers.find(id);
-        if (it != pointers.end() && (it->second.slider || it->second.scrollbar)) Drag(it->second, x, y);
+        if (it == pointers.end()) return;
+        Pointer& p = it->second;
+        if (p.slider || p.scrollbar) Drag(p, x, y);
+        // A press on a list that moves far enough is a drag of the list, not a tap.
+        if (p.list && !p.dragging && std::fabs(y - p.downY) >= kDragStart) {
+            p.dragging = true;
+            p.button = nullptr;
+        }
+        if (p.dragging && p.list && p.list->isActiveAndEnabled()) p.list->DragBy(y - p.lastY);
+        p.lastY = y;
     }
 
     void Up(int64_t id, float x, float y) {
@@ -229,11 +249,12 @@ struct Window::Impl {
 
     void Wheel(float amount) {
         if (drawnSceneLoads != engine.sceneLoadCount) return;
-        // The wheel moves the scroll bar under the mouse, or the only one there is.
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(renderer, mx, my, &lx, &ly);
+        // The wheel moves the list or the scroll bar under the mouse, or the only bar there is.
+        const float lx = mouseX, ly = mouseY;
+        if (ScrollView* list = drawer->ScrollAt(lx, ly); list && list->isActiveAndEnabled()) {
+            list->DragBy(amount * kWheelStep);
+            return;
+        }
         Scrollbar* target = nullptr;
         bool under = false;
         for (const auto& t : drawer->Targets())
@@ -277,6 +298,8 @@ struct Window::Impl {
                         Down(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
+                    mouseX = static_cast<float>(e.motion.x);
+                    mouseY = static_cast<float>(e.motion.y);
                     if (e.motion.which != SDL_TOUCH_MOUSEID)
                         Move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                     break;
@@ -471,11 +494,19 @@ struct Window::Impl {
             float seconds = 0;
             if (a.size() < 2 || !ParseNumber(a[0], seconds) || seconds < 0)
                 return e = "until takes S and a command", false;
-            std::string line;
-            for (size_t i = 1; i < a.size(); ++i) line += (i == 1 ? "\"" : " \"") + a[i] + "\"";
+            // `until S DO… ; CHECK…`: DO runs every frame (its failure only logged), then CHECK.
+            std::string line, each;
+            size_t from = 1;
+            if (auto semi = std::find(a.begin() + 1, a.end(), ";"); semi != a.end()) {
+                for (auto it = a.begin() + 1; it != semi; ++it) each += (each.empty() ? "\"" : " \"") + *it + "\"";
+                from = static_cast<size_t>(semi - a.begin()) + 1;
+            }
+            if (from >= a.size()) return e = "until takes S and a command", false;
+            for (size_t i = from; i < a.size(); ++i) line += (i == from ? "\"" : " \"") + a[i] + "\"";
             const long frames = std::lround(seconds * 60.0);
             for (long f = 0;; ++f) {
                 std::string error;
+                if (!each.empty() && !console->Execute(each, error)) Log::Warning("until: " + error);
                 if (console->Execute(line, error)) return true;
                 if (f >= frames || Quitting()) return e = "until " + a[1] + ": " + error, false;
                 if (!Frames(1)) return e = "until " + a[1] + ": the window closed", false;
@@ -509,6 +540,41 @@ struct Window::Impl {
             return true;
         });
         console->AddCommand("drag", [this](const Console::Args& a, std::string& e) { return DragSlider(a, e); });
+        // The mouse moved to a point of the canvas and its wheel turned (notches, up positive).
+        console->AddCommand("wheel", [this](const Console::Args& a, std::string& e) {
+            float x = 0, y = 0, notches = 0;
+            if (a.size() != 3 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y) || !ParseNumber(a[2], notches))
+                return e = "wheel takes X Y NOTCHES", false;
+            ShowFrame();
+            PushMouseMove(x, y, 0);
+            SDL_Event w{};
+            w.type = SDL_MOUSEWHEEL;
+            w.wheel.windowID = SDL_GetWindowID(window);
+            w.wheel.y = static_cast<Sint32>(std::lround(notches));
+            w.wheel.preciseY = notches;
+            w.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            if (SDL_PushEvent(&w) < 0) Fail("push wheel event");
+            Frames(1);
+            return true;
+        });
+        // A press at one point, a move in steps to another and a release: a finger's drag.
+        console->AddCommand("swipe", [this](const Console::Args& a, std::string& e) {
+            float v[4] = {};
+            if (a.size() != 4) return e = "swipe takes X0 Y0 X1 Y1", false;
+            for (int i = 0; i < 4; ++i)
+                if (!ParseNumber(a[static_cast<size_t>(i)], v[i])) return e = "swipe takes X0 Y0 X1 Y1", false;
+            ShowFrame();
+            constexpr int kSteps = 8;
+            PushMouse(SDL_MOUSEBUTTONDOWN, v[0], v[1]);
+            Frames(1);
+            for (int i = 1; i <= kSteps; ++i) {
+                PushMouse(SDL_MOUSEMOTION, v[0] + (v[2] - v[0]) * i / kSteps, v[1] + (v[3] - v[1]) * i / kSteps);
+                Frames(1);
+            }
+            PushMouse(SDL_MOUSEBUTTONUP, v[2], v[3]);
+            Frames(1);
+            return true;
+        });
     }
 
     static bool ParseNumber(const std::string& text, float& v) {
@@ -548,6 +614,19 @@ struct Window::Impl {
             e.button.x = wx;
             e.button.y = wy;
         }
+        if (SDL_PushEvent(&e) < 0) Fail("push mouse event");
+    }
+
+    // The mouse moved to a point without a button held (the wheel acts where the mouse is).
+    void PushMouseMove(float x, float y, Uint32 buttons) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer, x, y, &wx, &wy);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.state = buttons;
+        e.motion.x = wx;
+        e.motion.y = wy;
         if (SDL_PushEvent(&e) < 0) Fail("push mouse event");
     }
 

@@ -1,5 +1,8 @@
 #include "platform/device/Device.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -38,17 +41,27 @@ NetworkReachability Device::internetReachability() const {
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(const std::string& url) {
     openedUrls.push_back(url);
     Log::Info("Open URL: " + url);
-    if (!launchUrls) return;
+    const auto colon = url.find(':');
+    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (std::find(openableSchemes.begin(), openableSchemes.end(), scheme) == openableSchemes.end()) {
+        Log::Warning("Nothing on this device opens " + url);
+        return false;
+    }
+    if (!launchUrls) return true;
     // The address is one argument of the opener; nothing in it is read by a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
         Log::Warning("Cannot start xdg-open for " + url);
+        return false;
     }
+    return true;
 }
 
 }  // namespace sb

@@ -19,10 +19,14 @@ public:
     void SetReachability(std::optional<NetworkReachability> value) { forced = value; }
 
     // Opens a web address with the desktop's opener, started with an argument list (never a
-    // shell). With launching off (headless), the address is only recorded.
-    void OpenURL(const std::string& url);
+    // shell). With launching off (headless), the address is only recorded. Every request is
+    // recorded; false when this device has nothing that opens the address's scheme (a store's
+    // own scheme on the desktop) or the opener cannot be started.
+    bool OpenURL(const std::string& url);
     std::vector<std::string> openedUrls;
     bool launchUrls = false;
+    // The schemes this device opens (lower case).
+    std::vector<std::string> openableSchemes{"http", "https"};
 
     void Quit() { quitRequested = true; }
     bool quitRequested = false;

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
@@ -280,6 +281,14 @@ void Engine::Step(float realDelta) {
         if (b && b->CanBeTapped()) Click(b);
     }
     queuedTaps.clear();
+    // The back key closes the top popup or taps the screen's back button; a key so used is no
+    // longer down for the controllers' updates.
+    if (backKeyDown) {
+        if (Button* b = back::Target(*this)) {
+            Click(b);
+            backKeyDown = false;
+        }
+    }
 
     // 3. Start steps, 4. updates: over the components alive when the frame began.
     SnapshotComponents();

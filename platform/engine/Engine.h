@@ -3,7 +3,8 @@
 //
 // One frame, in this order (Engine::Step):
 //   1. time advances (scaled by the time scale; real time by the frame's length)
-//   2. input: taps queued by the front end reach their buttons; the back key is down this frame
+//   2. input: taps queued by the front end reach their buttons; the back key closes the top popup
+//      or taps the screen's back button (platform/ui/BackNavigation.h), else is down this frame
 //   3. start steps of components not yet started
 //   4. updates
 //   5. routines whose wait is over; then the analytics service's callbacks that are due

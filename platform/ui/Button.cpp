@@ -26,7 +26,9 @@ void Button::AddListener(Component* target, std::string operation, std::vector<A
     onClick.push_back({target, std::move(operation), std::move(args), false});
 }
 
-bool Button::CanBeTapped() const { return interactable && isActiveAndEnabled(); }
+bool Button::CanBeTapped() const {
+    return interactable && isActiveAndEnabled() && (!standsFor || standsFor->CanBeTapped());
+}
 
 void Button::Press() {
     const auto listeners = onClick;

@@ -26,6 +26,9 @@ class Button final : public Component {
 public:
     bool interactable = true;
     std::vector<Listener> onClick;
+    // A button that stands for another (a popup's backdrop for its close button) can be tapped
+    // only while that one can.
+    const Button* standsFor = nullptr;
 
     void AddListener(Component* target, std::string operation, std::vector<Arg> args = {});
     void RemoveAllListeners() { onClick.clear(); }

@@ -14,11 +14,23 @@ void GridLayout::Arrange() {
         if (child->IsDestroyed() || !child->activeSelf()) continue;
         const int col = slot % perRow, row = slot / perRow;
         child->transform.localPosition.x =
-            -size.x / 2 + padding + cellSize.x / 2 + static_cast<float>(col) * (cellSize.x + spacing.x);
+            offset.x - size.x / 2 + padding + cellSize.x / 2 + static_cast<float>(col) * (cellSize.x + spacing.x);
         child->transform.localPosition.y =
-            size.y / 2 - padding - cellSize.y / 2 - static_cast<float>(row) * (cellSize.y + spacing.y);
+            offset.y + size.y / 2 - padding - cellSize.y / 2 - static_cast<float>(row) * (cellSize.y + spacing.y);
         ++slot;
     }
+}
+
+float GridLayout::ContentHeight() const {
+    const GameObject* self = gameObject();
+    if (!self) return 0;
+    int cells = 0;
+    for (const auto& child : self->Children())
+        if (!child->IsDestroyed() && child->activeSelf()) ++cells;
+    const int perRow = columns < 1 ? 1 : columns;
+    const int rows = (cells + perRow - 1) / perRow;
+    if (rows == 0) return 0;
+    return 2 * padding + static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
 }
 
 void GridLayout::Reflect(Reflector& r) {

@@ -13,7 +13,11 @@ public:
     Vec2 cellSize{200, 200};
     Vec2 spacing{10, 10};
     float padding = 10;
-    int columns = 5;  // cells per row (at least 1)
+    int columns = 5;    // cells per row (at least 1)
+    Vec2 offset{0, 0};  // the cells shifted by this (a scroll view's position), y up
+
+    // The height the arranged cells take, padding included.
+    float ContentHeight() const;
 
     // Places the children now (also done every frame).
     void Arrange();

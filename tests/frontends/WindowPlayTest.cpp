@@ -5,7 +5,10 @@
 // auction won and collected, two items kept, the inventory, one item sold in the pawn shop, and
 // back to the selection.
 #ifdef SHUTTERBID_HAS_WINDOW
+#include <fstream>
 #include <functional>
+
+#include <fmt/format.h>
 
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
@@ -68,6 +71,37 @@ protected:
         }
         ADD_FAILURE() << operation << " cannot be used now";
         return {};
+    }
+    // The bound arguments of every control bound to `operation` that a player can use now.
+    std::vector<std::string> AllArgsOf(const std::string& operation) {
+        windowOut.str("");
+        std::string error;
+        EXPECT_TRUE(window->Execute("buttons", error)) << error;
+        std::istringstream lines(windowOut.str());
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) {
+            const Json row = Json::parse(line);
+            if (row[0] != operation) continue;
+            std::string args;
+            for (size_t i = 1; i < row.size(); ++i)
+                args += " \"" + (row[i].is_string() ? row[i].get<std::string>() : row[i].dump()) + "\"";
+            all.push_back(args);
+        }
+        return all;
+    }
+    // Turns the mouse wheel over a list at (x, y), down to its end and back up, until the
+    // control can be clicked.
+    bool WheelUntilSeen(const std::string& binding, float x, float y) {
+        const std::string at = "wheel " + std::to_string(x) + " " + std::to_string(y);
+        for (int i = 0; i < 12; ++i) {
+            if (Try("see " + binding)) return true;
+            Try(at + " -1");
+        }
+        for (int i = 0; i < 24; ++i) {
+            if (Try("see " + binding)) return true;
+            Try(at + " 1");
+        }
+        return Try("see " + binding);
     }
     std::string lastError;
 };
@@ -145,13 +179,63 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     EXPECT_EQ(Pref(keys::TotalAmount), afterAuction + offer);
     ASSERT_TRUE(Click("PawnShop.OkBtn3Press", 30));
 
-    // Back to the selection through the settings, with the second auction open.
+    // The settings panel opens and closes with a tap beside it; then back to the selection by
+    // the pawn shop's back button, with the second auction open.
     ASSERT_TRUE(Click("SettingPopup.settingPanelOpen"));
-    ASSERT_TRUE(Click("SettingPopup.SelectionBtn"));
+    ASSERT_TRUE(Try("tap 60 680")) << lastError;
+    EXPECT_FALSE(Get("SettingPopup.SettingPanelPopup")["active"].get<bool>());
+    ASSERT_TRUE(Click("BackToSelection.BackBtnPress"));
     ASSERT_TRUE(Reach(scenes::SelectionScene));
     ASSERT_TRUE(Click("SelectionScene.LevelBtnPress 1"));
     EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
     for (const auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+// Twelve cards and twelve slots: more than the chooser and the slot row show at once. Every card
+// and every slot is reached by the mouse, the wheel or a drag bringing it into view first.
+TEST_F(WindowPlay, LongListsInThePawnShopScrollToEveryEntry) {
+    MakeEngine(7);
+    for (const char* key : {keys::GameFirstTimePlay, keys::TutorialIndication, keys::InventoryHint,
+                            keys::PawnShopSlotHint, keys::PawnShopSlot2Hint, keys::PawnShopSlot3Hint})
+        SetPref(key, 1);
+    std::string cards;
+    for (int i = 1; i <= 12; ++i)
+        cards += (i > 1 ? "," : "") + fmt::format(R"({{"spriteName": "{}", "amount": {}}})", i, 100 + i);
+    std::ofstream(engine->config.dataDir / "cardsData.json") << "{\"cards\": [" + cards + "]}";
+    Window& w = Open(scenes::PawnShop);
+    ASSERT_TRUE(window);
+    w.Frames(180);
+
+    // The slot row: the add-slot button moves on past the second row, and the wheel finds it.
+    constexpr float kRowX = 640, kRowY = 355;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(WheelUntilSeen("PawnShop.SlotAdd", kRowX, kRowY)) << "slot " << i << ": " << lastError;
+        ASSERT_TRUE(Click("PawnShop.SlotAdd"));
+    }
+    const auto slots = AllArgsOf("PawnShop.AddOfferBtn");
+    ASSERT_EQ(slots.size(), 12u) << windowOut.str();
+    for (const auto& slot : slots)
+        EXPECT_TRUE(WheelUntilSeen("PawnShop.AddOfferBtn" + slot, kRowX, kRowY)) << slot << ": " << lastError;
+    // A drag up the row brings back its first slot.
+    ASSERT_TRUE(Try("swipe 640 150 640 600")) << lastError;
+    ASSERT_TRUE(Try("swipe 640 150 640 600")) << lastError;
+    ASSERT_TRUE(Click("PawnShop.AddOfferBtn" + slots.front()));
+
+    // The chooser: every card by the wheel, the last one by a drag, then clicked into the slot.
+    constexpr float kCardsX = 640, kCardsY = 370;
+    const auto choices = AllArgsOf("PawnShop.RemoveFromInventory");
+    ASSERT_EQ(choices.size(), 12u);
+    for (const auto& card : choices)
+        EXPECT_TRUE(WheelUntilSeen("PawnShop.RemoveFromInventory" + card, kCardsX, kCardsY))
+            << card << ": " << lastError;
+    for (int i = 0; i < 3 && !Try("see PawnShop.RemoveFromInventory" + choices.back()); ++i)
+        ASSERT_TRUE(Try("swipe 640 550 640 150")) << lastError;
+    ASSERT_TRUE(Click("PawnShop.RemoveFromInventory" + choices.back()));
+    // The card went into the first slot: that slot asks for a price now, the others still
+    // take an item.
+    EXPECT_EQ(AllArgsOf("PawnShop.AddOfferBtn").size(), 11u);
+    EXPECT_EQ(AllArgsOf("PawnShop.RemoveFromInventory").size(), 0u);
+    EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
 }
 
 // Every control a player can use on arriving at a screen (hints already seen, banners loaded)

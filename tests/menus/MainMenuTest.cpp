@@ -129,14 +129,36 @@ TEST_F(MainMenuTest, BackKeyOffersExitOnlyWithNoNoticeOrPanelOpen) {
     EXPECT_EQ(Pref(keys::Privacy), 1);
     EXPECT_FALSE(Get("MainMenu.PrivacyBox")["active"].get<bool>());
 
+    // With the settings panel open, the back key closes the panel and offers no exit.
     Run("press SettingPopup.settingPanelOpen\nkey back");
     EXPECT_FALSE(ExitShown());
-    Run("press SettingPopup.settingPanelClose\nkey back");
+    EXPECT_FALSE(Get("SettingPopup.SettingPanelPopup")["active"].get<bool>());
+    Run("key back");
+    EXPECT_TRUE(ExitShown());
+    // A second press closes the confirmation again, and a third reopens it.
+    Run("key back");
+    EXPECT_FALSE(ExitShown());
+    Run("key back");
     EXPECT_TRUE(ExitShown());
 
     EXPECT_FALSE(engine->device.quitRequested);
     Run("press ExitPopup.YesButton");
     EXPECT_TRUE(engine->device.quitRequested);
+}
+
+TEST_F(MainMenuTest, RateUsSaysSoWhenNoStoreOpensHere) {
+    Open(1);
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    Run("press MainMenu.RateBtn");
+    ASSERT_EQ(engine->device.openedUrls.size(), 1u);
+    EXPECT_EQ(engine->device.openedUrls[0].rfind("market://details?id=", 0), 0u);
+    EXPECT_TRUE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    Wait(MainMenu::kRateNoticeSeconds + 0.1);
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
+    // Where the device opens the store's address, nothing is said.
+    engine->device.openableSchemes.push_back("market");
+    Run("press MainMenu.RateBtn");
+    EXPECT_FALSE(Get("MainMenu.RateNotice")["active"].get<bool>());
 }
 
 TEST_F(MainMenuTest, VisitSiteOpensOnlyAWebAddress) {
