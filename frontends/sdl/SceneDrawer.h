@@ -19,7 +19,8 @@ class ParticleEffect;
 
 // A control's rect as drawn (canvas units, y down), in draw order.
 struct HitTarget {
-    enum class Kind { Button, Slider, Scrollbar, Blocker } kind;
+    // A picture that takes no taps is recorded as drawn (Picture) but never reached.
+    enum class Kind { Button, Slider, Scrollbar, Blocker, Picture } kind;
     float left, top, right, bottom;
     Button* button = nullptr;
     Slider* slider = nullptr;
