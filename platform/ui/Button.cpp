@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
+
+namespace {
+
+// Controls of a paused application cannot be used; an outside screen's can.
+bool RunsNow(const Component& c) { return !Engine::Exists() || Engine::Get().RunsNow(c); }
+
+}  // namespace
 
 void InvokeListener(const Listener& l, const Arg* value) {
     if (!l.target || !l.target->gameObject() || l.target->gameObject()->IsDestroyed()) return;
@@ -26,7 +34,7 @@ void Button::AddListener(Component* target, std::string operation, std::vector<A
     onClick.push_back({target, std::move(operation), std::move(args), false});
 }
 
-bool Button::CanBeTapped() const { return interactable && isActiveAndEnabled(); }
+bool Button::CanBeTapped() const { return interactable && isActiveAndEnabled() && RunsNow(*this); }
 
 void Button::Press() {
     const auto listeners = onClick;
@@ -65,7 +73,7 @@ void Slider::AddListener(Component* target, std::string operation, std::vector<A
     onValueChanged.push_back({target, std::move(operation), std::move(args), true});
 }
 
-bool Slider::CanBeUsed() const { return interactable && isActiveAndEnabled(); }
+bool Slider::CanBeUsed() const { return interactable && isActiveAndEnabled() && RunsNow(*this); }
 
 void Slider::Reflect(Reflector& r) {
     r.Field("minValue", minValue);

@@ -87,7 +87,19 @@ TEST_F(Banners, TheLoadingSceneShowsB1AndTheCustomBannerThenB2) {
     EXPECT_FALSE(Visible("customBannerView"));
 }
 
-class Interstitials : public AdsFixture {};
+class Interstitials : public AdsFixture {
+protected:
+    // The ad's close sets isAdClosed before the device's resume notice, which clears it instead
+    // of showing an app-open ad; the player's next return to the game shows one.
+    void ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes() {
+        EXPECT_FALSE(Ads().isAdClosed);
+        Frames(2);
+        EXPECT_EQ(Showing(), "");
+        Run("pause\nresume");
+        Frames(2);
+        EXPECT_EQ(Showing(), "App open");
+    }
+};
 
 TEST_F(Interstitials, TheLoadingSceneCountsDownWhenOnlineAndShowsNoPanelOffline) {
     for (bool online : {true, false}) {
@@ -127,8 +139,8 @@ TEST_F(Interstitials, ThePanelCountsDownAndTheAdFollowsFourSecondsAfterTheReques
     Close();
     EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
     EXPECT_FALSE(Ads().isAdLoad);
-    EXPECT_TRUE(Ads().isAdClosed);
     EXPECT_TRUE(LogHas("Ad event: Interstitial at LoadingScene (0, Admob)"));
+    ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes();
 }
 
 TEST_F(Interstitials, NoPanelWithoutNetworkSwitchOrFromTheMainMenu) {
@@ -175,9 +187,9 @@ TEST_F(Interstitials, TheFallbackServesWhenThePrimaryHasNoFill) {
     EXPECT_TRUE(Ads().isAdRunning);
     Close();
     EXPECT_FALSE(Ads().isAdRunning);
-    EXPECT_TRUE(Ads().isAdClosed);
     EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
     EXPECT_TRUE(LogHas("Ad event: Interstitial at LoadingScene (0, Fallback)"));
+    ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes();
 }
 
 class AppOpen : public AdsFixture {};

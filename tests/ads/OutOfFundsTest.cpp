@@ -28,10 +28,15 @@ protected:
 };
 
 TEST_F(OutOfFundsTest, AWatchedVideoPaysAHundredAndTheSameAmountIsCalledAgain) {
-    RefusedFirstBid(Json{{"end", "completed"}});
+    RefusedFirstBid(Json::object());
     Wait(3.2);  // the reward is earned while the video plays
+    Wait(2);    // and the player watches on: the auction stands still under it
     EXPECT_EQ(Pref(keys::TotalAmount), 40);
-    Wait(1.5);
+    EXPECT_EQ(Get("GameController.BidAmountIncrease"), askedBefore);
+    Close();
+    Wait(1.4);
+    EXPECT_EQ(Pref(keys::TotalAmount), 40);
+    Wait(0.1);
     EXPECT_EQ(Pref(keys::TotalAmount), 140);
     EXPECT_EQ(Get("GameController.TotalAmountValue.text"), "$140");
     Wait(2.5);
@@ -41,7 +46,7 @@ TEST_F(OutOfFundsTest, AWatchedVideoPaysAHundredAndTheSameAmountIsCalledAgain) {
     const std::string callout = Get("GameController.SideBidingBigPopupText.text").get<std::string>();
     const int amount = Get("GameController.BidingAmount[" + std::to_string(askedBefore) + "]").get<int>();
     EXPECT_NE(callout.find("$" + std::to_string(amount)), std::string::npos) << callout;
-    EXPECT_FALSE(LogHas("error"));
+    EXPECT_EQ(LoggedAt(LogLevel::Error), "");
 }
 
 TEST_F(OutOfFundsTest, NoVideoToShowBringsTheNotAvailablePopupAndPaysNothing) {
