@@ -57,6 +57,51 @@ TEST_F(Banners, ShowAndHideFollowTheWantedStateAndTheSwitch) {
     RemoteAdSwitches::instance = switches;
 }
 
+TEST_F(Banners, SwitchedOffBannersStayDownInEverySceneWhicheverArrivesFirst) {
+    // The remote values arrive about 3 s in. The network is ready 0.5 s in (or 4 s), and a
+    // banner loads 1 s after its request (or 4 s).
+    const struct {
+        const char* what;
+        double initSeconds, loadSeconds;
+        bool shownBeforeTheValues;
+    } cases[] = {
+        {"the banners load before the remote values", 0.5, 1, true},
+        {"the banners are requested before and load after the values", 0.5, 4, false},
+        {"the network is ready after the values (the menu asked for B1 before)", 4, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::WriteText(dataDir / "remote-config.json", R"({"bannerDisplay": "false", "bannerDisplayB2": "false"})");
+        SandboxFile({{"initSeconds", c.initSeconds}, {"loadSeconds", c.loadSeconds}});
+        StartOnline("MainMenu");
+        Ads().DualBannerUsed = true;
+        Wait(2.5);
+        ASSERT_EQ(Get("RemoteAdSwitches.connectionBuild"), false);
+        EXPECT_EQ(Visible("bannerViewB1"), c.shownBeforeTheValues) << "loaded while every switch is still on";
+        Wait(4);
+        ASSERT_EQ(Get("RemoteAdSwitches.connectionBuild"), true);
+        ASSERT_TRUE(Ads().initialized);
+        for (const char* scene : {"MainMenu", "SelectionScene", "GamePlay1", "Inventory", "PawnShop"}) {
+            SCOPED_TRACE(scene);
+            if (SceneName() != scene) {
+                Run(std::string("goto ") + scene);
+                Wait(1);  // the loading scene shows B1 itself
+                EXPECT_FALSE(Visible("bannerViewB1"));
+                EXPECT_FALSE(Visible("bannerViewB2"));
+                Wait(5.5);
+                CloseAnyAd();
+            }
+            ASSERT_EQ(SceneName(), scene);
+            Frames(1);
+            EXPECT_FALSE(Visible("bannerViewB1"));
+            EXPECT_FALSE(Visible("bannerViewB2"));
+        }
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+    }
+}
+
 TEST_F(Banners, AShowWithoutAViewRequestsOneAndAnyTypeButZeroIsTheSmartSize) {
     StartOnline("Stage");
     Ads().DualBannerUsed = false;
