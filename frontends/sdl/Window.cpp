@@ -346,7 +346,11 @@ struct Window::Impl {
         }
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
         ForgetStale();
-        if (sound) sound->Sync(engine);
+        if (sound) {
+            // The game's sound sleeps with it under a full-screen ad.
+            sound->SetBackground(engine.applicationPaused());
+            sound->Sync(engine);
+        }
         KeepAwake();
         Draw();
         Present();
