@@ -144,6 +144,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Takes down the banners whose switch is off once the remote values have arrived.
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void Reflect(Reflector& r) override;
@@ -174,6 +176,7 @@ private:
     void BannerAdLoaded();
     void BannerAdLoaded2();
     void CustomBannerAdLoaded();
+    void HideSwitchedOffBanners();
 
     Routine DelayFOrAd();
     void SetAdPanal(bool shown);
@@ -188,7 +191,8 @@ private:
     bool FallbackReady() const;
 
     LifeToken life;
-    bool listening = false;  // registered with the fallback network as its listener
+    bool listening = false;         // registered with the fallback network as its listener
+    bool switchesHonoured = false;  // the banners have been matched to the remote values
 };
 
 }  // namespace sb

@@ -1,6 +1,7 @@
 // Banners B1, B2 and the custom banner. Each keeps a wanted state, so that a banner that finishes
 // loading after a hide request stays hidden; show requests pass through the remote switches (a
-// missing switch instance counts as off), hide requests always work.
+// missing switch instance counts as off), hide requests always work, and a switch that is off
+// keeps its banner down whether the banner loads before or after the remote values arrive.
 #include <exception>
 
 #include "ads/MobAdsNetwork.h"
@@ -55,8 +56,11 @@ void MobAdsNetwork::RequestCustomBanner() {
     customBannerView->LoadAd(CreateAdRequest());
 }
 
+// A loaded banner shows itself, as the network's views do; the load handler takes it down again
+// when it is not wanted or its switch is off (the wanted state stays as it is).
 void MobAdsNetwork::BannerAdLoaded() {
-    if (statusBannerB1 == BannerStatus::Hide) {
+    auto* switches = RemoteAdSwitches::instance;
+    if (statusBannerB1 == BannerStatus::Hide || !switches || !switches->ReturnBannerState()) {
         if (bannerViewB1) bannerViewB1->Hide();
     } else {
         ShowBanner();
@@ -64,7 +68,8 @@ void MobAdsNetwork::BannerAdLoaded() {
 }
 
 void MobAdsNetwork::BannerAdLoaded2() {
-    if (statusBannerB2 == BannerStatus::Hide) {
+    auto* switches = RemoteAdSwitches::instance;
+    if (statusBannerB2 == BannerStatus::Hide || !switches || !switches->ReturnBannerB2State()) {
         if (bannerViewB2) bannerViewB2->Hide();
     } else {
         ShowBannerB2();
@@ -72,11 +77,27 @@ void MobAdsNetwork::BannerAdLoaded2() {
 }
 
 void MobAdsNetwork::CustomBannerAdLoaded() {
-    if (statusCustomBanner == BannerStatus::Hide) {
+    auto* switches = RemoteAdSwitches::instance;
+    if (statusCustomBanner == BannerStatus::Hide || !switches || !switches->ReturnCustomBannerState()) {
         if (customBannerView) customBannerView->Hide();
     } else {
         ShowCustomBanner();
     }
+}
+
+void MobAdsNetwork::Update() {
+    auto* switches = RemoteAdSwitches::instance;
+    if (switchesHonoured || !switches || !switches->connectionBuild) return;
+    switchesHonoured = true;
+    HideSwitchedOffBanners();
+}
+
+void MobAdsNetwork::HideSwitchedOffBanners() {
+    auto* switches = RemoteAdSwitches::instance;
+    if (!switches) return;
+    if (bannerViewB1 && !switches->ReturnBannerState()) bannerViewB1->Hide();
+    if (bannerViewB2 && !switches->ReturnBannerB2State()) bannerViewB2->Hide();
+    if (customBannerView && !switches->ReturnCustomBannerState()) customBannerView->Hide();
 }
 
 void MobAdsNetwork::ShowBanner() {

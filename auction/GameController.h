@@ -139,6 +139,8 @@ private:
     bool AskedAmount(int32_t& amount) const;
     int32_t LadderLength() const { return static_cast<int32_t>(BidingAmount.size()); }
     void SetItemButtonsEnabled(bool on);
+    // Shows the tutorial pointer, pointing, on the target as it is laid out now.
+    void ShowPointerOn(const GameObject* target);
     void HideAllItemPopups();
     void HideCustomerPopup(size_t i);
     void ShowWallet();

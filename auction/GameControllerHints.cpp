@@ -1,8 +1,10 @@
 // The first-auction tutorial (hints 1 to 3 and the pointer) and hint 4, the refused bid.
+#include <limits>
+
 #include "auction/GameController.h"
-#include "auction/StageUnits.h"
 #include "core/HintTyping.h"
 #include "core/SoundManager.h"
+#include "inventory/TakeItemsToInventary.h"
 #include "platform/engine/Engine.h"
 
 namespace sb {
@@ -12,10 +14,43 @@ using namespace auction;
 namespace {
 // The auction's hints type one character every 0.05 s.
 constexpr float kSecondsPerCharacter = 0.05f;
-// Where the pointer rests on the lot and on the take-to-inventory button, in stage units.
-constexpr Vec3 kPointerOnItems{0.77f, -1.21f, 0};
-constexpr Vec3 kPointerOnInventory{-2.76f, 0.32f, 0};
+
+bool Shown(const GameObject* o) { return o && !o->IsDestroyed() && o->activeInHierarchy(); }
+
+// The item the pointer shows the player: of the items on show, the one nearest the middle of
+// the area they cover, so that it points at the lot and a tap there reaches an item.
+const GameObject* ItemToPointAt(const std::vector<GameObject*>& items) {
+    float left = std::numeric_limits<float>::max(), right = -left, bottom = left, top = -left;
+    for (const GameObject* item : items) {
+        if (!Shown(item)) continue;
+        const Vec3 p = item->position();
+        const Vec2 half{item->transform.size.x / 2, item->transform.size.y / 2};
+        left = std::min(left, p.x - half.x);
+        right = std::max(right, p.x + half.x);
+        bottom = std::min(bottom, p.y - half.y);
+        top = std::max(top, p.y + half.y);
+    }
+    const Vec3 middle{(left + right) / 2, (bottom + top) / 2, 0};
+    const GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const GameObject* item : items) {
+        if (!Shown(item)) continue;
+        const Vec3 d = item->position() - middle;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (distance < bestDistance) best = item, bestDistance = distance;
+    }
+    return best;
+}
+
 }  // namespace
+
+void GameController::ShowPointerOn(const GameObject* target) {
+    if (!TutorialIndication) return;
+    TutorialIndication->SetActive(true);
+    // Placed where the target is laid out when the pointer appears, so it follows any layout.
+    if (target) TutorialIndication->SetPosition(target->position());
+    PlayClip(TutorialIndication, "TutorialIndication");
+}
 
 Routine GameController::TypeHint(float initialDelay, GameObject* popup, Text* label, const std::string* text,
                                  const AudioClip* voice, const char* fixedText, GameObject* ok) {
@@ -55,11 +90,8 @@ void GameController::OkBtn2Press() {
         s->StopTextVoiceEffect();
     }
     SetActive(Hint2Character, false);
-    if (TutorialIndication) {
-        TutorialIndication->SetActive(true);
-        TutorialIndication->SetPosition(stage::ToPixels(kPointerOnInventory));
-        PlayClip(TutorialIndication, "TutorialIndication");
-    }
+    auto* take = TakeInventoryPanal ? TakeInventoryPanal->GetComponent<TakeItemsToInventary>() : nullptr;
+    ShowPointerOn(take ? take->TakeInventoryButton : nullptr);
 }
 
 void GameController::OkBtn3Press() {
@@ -85,11 +117,7 @@ void GameController::OkBtn4Press() {
 Routine GameController::IndicationShow() {
     co_await WaitForSeconds{0.2f};
     SetItemButtonsEnabled(true);
-    if (TutorialIndication) {
-        TutorialIndication->SetActive(true);
-        TutorialIndication->SetPosition(stage::ToPixels(kPointerOnItems));
-        PlayClip(TutorialIndication, "TutorialIndication");
-    }
+    ShowPointerOn(ItemToPointAt(bidItems));
 }
 
 }  // namespace sb

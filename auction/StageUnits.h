@@ -1,5 +1,5 @@
 // The auction stage is laid out on the 1280 x 720 canvas in pixels; the fixed positions of its
-// choreography (cutter, shutter, tutorial pointer) are written in stage units, 72 pixels each
+// choreography (cutter, shutter) are written in stage units, 72 pixels each
 // (the canvas is ten units tall), and converted here.
 #pragma once
 #include "platform/engine/Math.h"

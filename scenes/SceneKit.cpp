@@ -147,6 +147,7 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
         img->color = ParseColor(j->value("color", Json()), img->color);
         img->fillAmount = Opt(*this, *j, "fill", 1.f, at + "image");
         img->filled = Opt(*this, *j, "filled", false, at + "image");
+        img->raycastTarget = Opt(*this, *j, "raycastTarget", true, at + "image");
     }
     if (const Json* j = part("text")) {
         auto* t = o->AddComponent<Text>();

@@ -56,15 +56,31 @@ protected:
     bool Dismiss(const std::string& ok) {
         return Until([&] { return Press(ok); }, 30);
     }
-    // Waits for a scene as a player does, closing the interstitials the loading scene shows.
+    bool AdShowing() { return Answer("get AdsSandbox.showing") != ""; }
+    // Waits for a scene as a player does: an interstitial the loading scene shows is watched for
+    // two seconds, in which the game under it stands still, and then closed. The scene is
+    // reached when it has been on screen for a quarter of a second with no ad over it (the
+    // loading scene's ad comes up as its target starts).
     bool Reach(const std::string& scene) {
+        int clearFrames = 0;
         return Until(
             [&] {
-                Press("AdsSandbox.CloseAd");
-                return SceneName() == scene;
+                if (AdShowing()) WatchAndCloseAd();
+                clearFrames = SceneName() == scene && !AdShowing() ? clearFrames + 1 : 0;
+                return clearFrames >= 15;
             },
-            15);
+            20);
     }
+    void WatchAndCloseAd() {
+        const double gameTime = engine->time;
+        const std::string under = SceneName();
+        Wait(2);
+        EXPECT_EQ(engine->time, gameTime) << "game time passed under the ad in " << under;
+        EXPECT_EQ(SceneName(), under);
+        EXPECT_TRUE(Press("AdsSandbox.CloseAd"));
+        ++adsWatched;
+    }
+    int adsWatched = 0;
 };
 
 TEST_F(EndToEnd, ANewPlayersFirstCycle) {
@@ -167,6 +183,7 @@ TEST_F(EndToEnd, ANewPlayersFirstCycle) {
     Run("press SelectionScene.LevelBtnPress 0");
     ASSERT_TRUE(Reach(scenes::LoadingScene));
     EXPECT_EQ(Pref(keys::TotalAmount), afterAuction + offer) << "the first auction's fee was paid once";
+    EXPECT_EQ(adsWatched, 5) << "an interstitial after each of the five loading screens passed";
     // Every scene on the road was built from its content without a complaint.
     for (const auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }

@@ -103,7 +103,9 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
         // A picture or panel takes the taps on it, even a transparent one (an invisible hit
         // area, or a sheet that shields what is under a pop-up): for its button, or for nothing.
         HitTarget hit = rect;
-        if (mine.button) {
+        if (!image->raycastTarget) {
+            hit.kind = HitTarget::Kind::Picture;
+        } else if (mine.button) {
             hit.kind = HitTarget::Kind::Button;
             hit.button = mine.button;
         }
@@ -232,7 +234,7 @@ void SceneDrawer::AddTarget(HitTarget hit, const State& s) {
 
 const HitTarget* SceneDrawer::TargetAt(float x, float y) const {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y) || it->kind == HitTarget::Kind::Scroll) continue;
+        if (!it->Contains(x, y) || it->kind == HitTarget::Kind::Scroll || it->kind == HitTarget::Kind::Picture) continue;
         if (it->kind == HitTarget::Kind::Blocker) return nullptr;
         return &*it;
     }

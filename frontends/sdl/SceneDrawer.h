@@ -21,8 +21,9 @@ class ScrollView;
 // A control's rect as drawn (canvas units, y down), in draw order.
 struct HitTarget {
     // A Scroll target is a scroll view's rect, recorded before its entries: it takes no taps
-    // itself but tells where a drag or the wheel moves the list.
-    enum class Kind { Button, Slider, Scrollbar, Blocker, Scroll } kind;
+    // itself but tells where a drag or the wheel moves the list. A picture that takes no taps is
+    // recorded as drawn (Picture) but never reached.
+    enum class Kind { Button, Slider, Scrollbar, Blocker, Scroll, Picture } kind;
     float left, top, right, bottom;  // clipped to the scroll views around the object
     Button* button = nullptr;
     Slider* slider = nullptr;

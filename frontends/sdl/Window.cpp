@@ -369,7 +369,11 @@ struct Window::Impl {
         }
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
         ForgetStale();
-        if (sound) sound->Sync(engine);
+        if (sound) {
+            // The game's sound sleeps with it under a full-screen ad.
+            sound->SetBackground(engine.applicationPaused());
+            sound->Sync(engine);
+        }
         KeepAwake();
         Draw();
         Present();
@@ -653,7 +657,7 @@ struct Window::Impl {
         if (x < 0 || y < 0 || x > kCanvasW || y > kCanvasH) return why = "is off the canvas", false;
         const auto& targets = drawer->Targets();
         for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-            if (!it->Contains(x, y)) continue;
+            if (it->kind == HitTarget::Kind::Picture || !it->Contains(x, y)) continue;
             if ((own.button && it->button == own.button) || (own.slider && it->slider == own.slider)) return true;
             return why = "is covered by " + Describe(*it), false;
         }
@@ -821,6 +825,19 @@ int Window::RunScript(std::istream& in) {
 void Window::PointerDown(int64_t p, float x, float y) { impl->Down(p, x, y); }
 void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
 void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
+bool Window::DrawnRectOf(const GameObject& object, CanvasRect& rect) const {
+    if (impl->drawnSceneLoads != impl->engine.sceneLoadCount) return false;
+    for (const auto& t : impl->drawer->Targets())
+        if (t.object == &object) {
+            rect = {t.left, t.top, t.right, t.bottom};
+            return true;
+        }
+    return false;
+}
+const Button* Window::ButtonAt(float x, float y) const {
+    const HitTarget* t = impl->TargetAt(x, y);
+    return t ? t->button : nullptr;
+}
 const WindowStats& Window::stats() const { return impl->stats; }
 bool Window::Quitting() const { return impl->Quitting(); }
 const WindowSound* Window::sound() const { return impl->sound.get(); }

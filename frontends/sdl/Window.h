@@ -90,6 +90,15 @@ public:
     void PointerMove(int64_t pointer, float x, float y);
     void PointerUp(int64_t pointer, float x, float y);
 
+    // The window's own lookup in the last frame drawn (canvas units, y down): where an object
+    // was drawn (false when it was not), and the button a tap at a point reaches (null: none).
+    struct CanvasRect {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    };
+    bool DrawnRectOf(const GameObject& object, CanvasRect& rect) const;
+    const Button* ButtonAt(float x, float y) const;
+
     const WindowStats& stats() const;
     bool Quitting() const;
     const class WindowSound* sound() const;

@@ -32,6 +32,9 @@ public:
     virtual void OnDestroy() {}
     // The application's pause (true) and resume (false) notices.
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // True for a component that lives outside the application, as an ad network's own screen
+    // does: it and the objects under its object keep running while the application is paused.
+    virtual bool RunsWhileApplicationPaused() const { return false; }
     // Fields and operations, in declaration order.
     virtual void Reflect(Reflector& /*r*/) {}
     // Properties shown in the view of the object that carries this component (see ObjectView).

@@ -251,7 +251,7 @@ void Engine::Click(Button* button) {
     button->Press();
 }
 
-void Engine::SendApplicationPause(bool paused) {
+void Engine::DeliverApplicationPause(bool paused) {
     // Its own list: a notice may arrive while a frame walks the frame's list.
     std::vector<Component*> receivers;
     ForEachObject([&](GameObject& o) {
@@ -261,12 +261,33 @@ void Engine::SendApplicationPause(bool paused) {
         if (!c->destroyed && c->awoken) c->OnApplicationPause(paused);
 }
 
+void Engine::SendApplicationPause(bool paused) {
+    devicePaused = paused;
+    if (outsideHold) return;
+    DeliverApplicationPause(paused);
+}
+
+void Engine::HoldApplicationPaused(bool hold) {
+    if (outsideHold == hold) return;
+    outsideHold = hold;
+    if (!devicePaused) DeliverApplicationPause(hold);
+}
+
+bool Engine::RunsNow(const Component& component) const {
+    if (!applicationPaused()) return true;
+    for (const GameObject* o = component.gameObject(); o; o = o->parent())
+        for (const auto& c : o->Components())
+            if (c->RunsWhileApplicationPaused()) return true;
+    return false;
+}
+
 void Engine::Step(float realDelta) {
     stepping = true;
+    const bool paused = applicationPaused();
     // 1. Time.
     ++frameCount;
     unscaledDeltaTime = realDelta;
-    deltaTime = realDelta * timeScale;
+    deltaTime = paused ? 0.f : realDelta * timeScale;
     time += deltaTime;
     realtime += realDelta;
     routines.scaledNow = time;
@@ -292,6 +313,7 @@ void Engine::Step(float realDelta) {
 
     // 3. Start steps, 4. updates: over the components alive when the frame began.
     SnapshotComponents();
+    if (paused) std::erase_if(frameComponents, [this](Component* c) { return !RunsNow(*c); });
     for (Component* c : frameComponents) {
         if (c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
         c->started = true;
@@ -299,6 +321,14 @@ void Engine::Step(float realDelta) {
     }
     for (Component* c : frameComponents) {
         if (c->started && c->isActiveAndEnabled()) c->Update();
+    }
+    if (paused) {
+        // The game sleeps: what it waits for and what it asked to load wait for the resume.
+        for (size_t i = 0; i < pendingDestroy.size(); ++i) DestroyNow(pendingDestroy[i]);
+        pendingDestroy.clear();
+        stepping = false;
+        backKeyDown = false;
+        return;
     }
 
     // 5. Routines, 6. tweens, 7. end of frame.

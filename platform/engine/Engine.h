@@ -12,7 +12,9 @@
 //   7. end-of-frame routines
 //   8. objects destroyed during the frame are removed
 //   9. a scene load requested during the frame happens
-// The front end draws after Step returns.
+// The front end draws after Step returns. While the application is paused, a frame advances real
+// time only and runs nothing but the components outside the application (their input, start
+// steps and updates): no game time passes and no update, routine or tween of the game runs.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -125,8 +127,17 @@ public:
     void PressBackKey() { backKeyQueued = true; }
     GameObject* currentSelectedGameObject = nullptr;
 
-    // Application notices.
+    // Application notices. The device's notice (the front end's background state, the console's
+    // pause and resume) is always delivered. An outside screen that takes the device (a
+    // full-screen ad) holds the application paused: the pause notice goes out as the hold begins
+    // unless the device has paused it already, the resume notice as it ends unless the device
+    // still keeps it paused; a device resume during the hold delivers nothing.
     void SendApplicationPause(bool paused);
+    void HoldApplicationPaused(bool hold);
+    bool applicationPaused() const { return devicePaused || outsideHold; }
+    // Whether the component runs in this frame: always, unless the application is paused and
+    // the component is not under an object that lives outside it.
+    bool RunsNow(const Component& component) const;
 
     // Called by GameObject when a component is added.
     void OnComponentAdded(Component* component);
@@ -151,6 +162,7 @@ public:
 private:
     bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
     void SnapshotComponents();
+    void DeliverApplicationPause(bool paused);
     void DestroyNow(GameObject* object);
     void TearDown(GameObject* object);
     void UnloadActive();
@@ -170,6 +182,8 @@ private:
     std::vector<Component*> frameComponents;
     std::vector<Button*> queuedTaps;
     bool backKeyQueued = false;
+    bool devicePaused = false;
+    bool outsideHold = false;
     int buildDepth = 0;
     bool stepping = false;
     Engine* previous = nullptr;

@@ -587,6 +587,8 @@ public:
         const bool rewarded = s.rewarded;
         current = std::move(s);
         showing = FormatName(current->format);
+        // The ad takes the device's screen: the game is paused under it, as on a phone.
+        Engine::Get().HoldApplicationPaused(true);
         if (overlay) overlay->SetActive(true);
         if (overlayTitle) overlayTitle->text = std::string("Test ad: ") + FormatName(current->format);
         UpdateOverlayText();
@@ -623,9 +625,11 @@ public:
             const std::string placement = s.placement;
             After(
                 0, [l, placement, state] { l->OnShowComplete(placement, state); }, l);
-            return;
+        } else if (auto a = s.ad.lock()) {
+            RaiseLater(a, &FullScreenAd::OnAdFullScreenContentClosed);
         }
-        if (auto a = s.ad.lock()) RaiseLater(a, &FullScreenAd::OnAdFullScreenContentClosed);
+        // As on a device, the game hears of the close before it resumes.
+        After(0, [] { Engine::Get().HoldApplicationPaused(false); });
     }
 
     void CloseByPlayer() {
@@ -800,6 +804,8 @@ void AdsSandbox::AssumeConsentGivenBefore() { core->answeredThisRun = true; }
 void AdsSandbox::CloseAd() { core->CloseByPlayer(); }
 void AdsSandbox::Consent() { core->AnswerForm(true); }
 void AdsSandbox::DoNotConsent() { core->AnswerForm(false); }
+
+bool AdsSandbox::RunsWhileApplicationPaused() const { return true; }
 
 void AdsSandbox::Update() {
     core->consentStatus = ToString(core->Status());

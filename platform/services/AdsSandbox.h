@@ -1,10 +1,11 @@
 // The sandbox ad networks: a primary network (consent, banners, full-screen formats) and a
 // fallback network, both driven by one surviving component that the player sees. Loads finish
 // after a delay or fail with no fill; a full-screen ad puts an overlay with its own close button
-// on screen; banners are objects that show and hide; the consent form is an overlay whose answer
-// is kept in "ads-consent.json". How it behaves is set in "ads-sandbox.json" (data folder) and by
-// the console's `ads KEY VALUE`. Every callback is delivered from Update, on real time, in a
-// later frame than the call that asked for it.
+// on screen and holds the game paused (pause notice on show, resume notice after the close
+// callback, as a device sends them); banners are objects that show and hide; the consent form is an overlay whose
+// answer is kept in "ads-consent.json". How it behaves is set in "ads-sandbox.json" (data folder) and by the console's
+// `ads KEY VALUE`. Every callback is delivered from Update, on real time, in a later frame than the call that asked for
+// it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,8 @@ public:
     void Consent();
     void DoNotConsent();
 
+    // The networks' screens run while the game is paused under a full-screen ad.
+    bool RunsWhileApplicationPaused() const override;
     void Update() override;
     void Reflect(Reflector& r) override;
 

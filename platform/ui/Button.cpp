@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
+
+namespace {
+
+// Controls of a paused application cannot be used; an outside screen's can.
+bool RunsNow(const Component& c) { return !Engine::Exists() || Engine::Get().RunsNow(c); }
+
+}  // namespace
 
 void InvokeListener(const Listener& l, const Arg* value) {
     if (!l.target || !l.target->gameObject() || l.target->gameObject()->IsDestroyed()) return;
@@ -27,7 +35,7 @@ void Button::AddListener(Component* target, std::string operation, std::vector<A
 }
 
 bool Button::CanBeTapped() const {
-    return interactable && isActiveAndEnabled() && (!standsFor || standsFor->CanBeTapped());
+    return interactable && isActiveAndEnabled() && RunsNow(*this) && (!standsFor || standsFor->CanBeTapped());
 }
 
 void Button::Press() {
@@ -67,7 +75,7 @@ void Slider::AddListener(Component* target, std::string operation, std::vector<A
     onValueChanged.push_back({target, std::move(operation), std::move(args), true});
 }
 
-bool Slider::CanBeUsed() const { return interactable && isActiveAndEnabled(); }
+bool Slider::CanBeUsed() const { return interactable && isActiveAndEnabled() && RunsNow(*this); }
 
 void Slider::Reflect(Reflector& r) {
     r.Field("minValue", minValue);

@@ -14,6 +14,8 @@ public:
     Color color{1, 1, 1, 1};
     // Filled images show `fillAmount` of their width.
     bool filled = false;
+    // False for a picture that taps go through (a pointer drawn over the control it points at).
+    bool raycastTarget = true;
 
     void Reflect(Reflector& r) override {
         r.Field("sprite", sprite);

@@ -57,6 +57,51 @@ TEST_F(Banners, ShowAndHideFollowTheWantedStateAndTheSwitch) {
     RemoteAdSwitches::instance = switches;
 }
 
+TEST_F(Banners, SwitchedOffBannersStayDownInEverySceneWhicheverArrivesFirst) {
+    // The remote values arrive about 3 s in. The network is ready 0.5 s in (or 4 s), and a
+    // banner loads 1 s after its request (or 4 s).
+    const struct {
+        const char* what;
+        double initSeconds, loadSeconds;
+        bool shownBeforeTheValues;
+    } cases[] = {
+        {"the banners load before the remote values", 0.5, 1, true},
+        {"the banners are requested before and load after the values", 0.5, 4, false},
+        {"the network is ready after the values (the menu asked for B1 before)", 4, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::WriteText(dataDir / "remote-config.json", R"({"bannerDisplay": "false", "bannerDisplayB2": "false"})");
+        SandboxFile({{"initSeconds", c.initSeconds}, {"loadSeconds", c.loadSeconds}});
+        StartOnline("MainMenu");
+        Ads().DualBannerUsed = true;
+        Wait(2.5);
+        ASSERT_EQ(Get("RemoteAdSwitches.connectionBuild"), false);
+        EXPECT_EQ(Visible("bannerViewB1"), c.shownBeforeTheValues) << "loaded while every switch is still on";
+        Wait(4);
+        ASSERT_EQ(Get("RemoteAdSwitches.connectionBuild"), true);
+        ASSERT_TRUE(Ads().initialized);
+        for (const char* scene : {"MainMenu", "SelectionScene", "GamePlay1", "Inventory", "PawnShop"}) {
+            SCOPED_TRACE(scene);
+            if (SceneName() != scene) {
+                Run(std::string("goto ") + scene);
+                Wait(1);  // the loading scene shows B1 itself
+                EXPECT_FALSE(Visible("bannerViewB1"));
+                EXPECT_FALSE(Visible("bannerViewB2"));
+                Wait(5.5);
+                CloseAnyAd();
+            }
+            ASSERT_EQ(SceneName(), scene);
+            Frames(1);
+            EXPECT_FALSE(Visible("bannerViewB1"));
+            EXPECT_FALSE(Visible("bannerViewB2"));
+        }
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+    }
+}
+
 TEST_F(Banners, AShowWithoutAViewRequestsOneAndAnyTypeButZeroIsTheSmartSize) {
     StartOnline("Stage");
     Ads().DualBannerUsed = false;
@@ -87,7 +132,19 @@ TEST_F(Banners, TheLoadingSceneShowsB1AndTheCustomBannerThenB2) {
     EXPECT_FALSE(Visible("customBannerView"));
 }
 
-class Interstitials : public AdsFixture {};
+class Interstitials : public AdsFixture {
+protected:
+    // The ad's close sets isAdClosed before the device's resume notice, which clears it instead
+    // of showing an app-open ad; the player's next return to the game shows one.
+    void ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes() {
+        EXPECT_FALSE(Ads().isAdClosed);
+        Frames(2);
+        EXPECT_EQ(Showing(), "");
+        Run("pause\nresume");
+        Frames(2);
+        EXPECT_EQ(Showing(), "App open");
+    }
+};
 
 TEST_F(Interstitials, TheLoadingSceneCountsDownWhenOnlineAndShowsNoPanelOffline) {
     for (bool online : {true, false}) {
@@ -127,8 +184,8 @@ TEST_F(Interstitials, ThePanelCountsDownAndTheAdFollowsFourSecondsAfterTheReques
     Close();
     EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
     EXPECT_FALSE(Ads().isAdLoad);
-    EXPECT_TRUE(Ads().isAdClosed);
     EXPECT_TRUE(LogHas("Ad event: Interstitial at LoadingScene (0, Admob)"));
+    ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes();
 }
 
 TEST_F(Interstitials, NoPanelWithoutNetworkSwitchOrFromTheMainMenu) {
@@ -175,9 +232,9 @@ TEST_F(Interstitials, TheFallbackServesWhenThePrimaryHasNoFill) {
     EXPECT_TRUE(Ads().isAdRunning);
     Close();
     EXPECT_FALSE(Ads().isAdRunning);
-    EXPECT_TRUE(Ads().isAdClosed);
     EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
     EXPECT_TRUE(LogHas("Ad event: Interstitial at LoadingScene (0, Fallback)"));
+    ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes();
 }
 
 class AppOpen : public AdsFixture {};

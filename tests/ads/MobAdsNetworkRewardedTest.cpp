@@ -31,13 +31,17 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
         const char* shown;        // "" for none
         int successes, failures;
         const char* event;  // the ad event sent on close, or ""
+        // What the resume that follows the close shows: the rewarded ad and the fallback set
+        // isAdClosed and so suppress the app-open ad; the rewarded interstitial leaves it be.
+        const char* after;
     };
     const Json none = {{"fillRewarded", false}};
     const Case cases[] = {
-        {"primary rewarded", Json::object(), true, false, "Rewarded", 1, 0, "(Rewarded, Admob)"},
-        {"rewarded interstitial", none, true, false, "Rewarded interstitial", 1, 0, "(RewardedInterstitial, Admob)"},
+        {"primary rewarded", Json::object(), true, false, "Rewarded", 1, 0, "(Rewarded, Admob)", ""},
+        {"rewarded interstitial", none, true, false, "Rewarded interstitial", 1, 0, "(RewardedInterstitial, Admob)",
+         "App open"},
         {"interstitial tried when the loaded flag is off", Json::object(), true, true, "Rewarded interstitial", 1, 0,
-         "(RewardedInterstitial, Admob)"},
+         "(RewardedInterstitial, Admob)", "App open"},
         {"fallback after both primaries",
          {{"fillRewarded", false}, {"fillRewardedInterstitial", false}},
          true,
@@ -45,9 +49,10 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
          "Fallback",
          1,
          0,
-         "(0, Fallback)"},
-        {"fallback when the interstitial is not used", none, false, false, "Fallback", 1, 0, "(0, Fallback)"},
-        {"nothing at all", {{"fillRewarded", false}, {"fallbackSupported", false}}, false, false, "", 0, 1, ""},
+         "(0, Fallback)",
+         ""},
+        {"fallback when the interstitial is not used", none, false, false, "Fallback", 1, 0, "(0, Fallback)", ""},
+        {"nothing at all", {{"fillRewarded", false}, {"fallbackSupported", false}}, false, false, "", 0, 1, "", ""},
         {"nothing, through the rewarded interstitial",
          {{"fillRewarded", false}, {"fillRewardedInterstitial", false}, {"fallbackSupported", false}},
          true,
@@ -55,6 +60,7 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
          "",
          0,
          1,
+         "",
          ""},
     };
     for (const Case& c : cases) {
@@ -69,7 +75,7 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
         Frames(1);
         EXPECT_EQ(Showing(), c.shown);
         Wait(6);
-        EXPECT_EQ(Showing(), "");
+        EXPECT_EQ(Showing(), c.after);
         EXPECT_EQ(successes, c.successes);
         EXPECT_EQ(failures, c.failures);
         if (*c.event) {
@@ -121,12 +127,29 @@ TEST_F(Rewarded, ALateResultCallsTheLatestRequestsCallbacks) {
 TEST_F(Rewarded, MissingCallbacksAreLoggedNotCalled) {
     Restart({{"fillRewarded", false}, {"fallbackSupported", false}});
     Ads().RewardedInterstitialUsed = false;
+    const auto count = [](LogLevel level, const char* fragment) {
+        int n = 0;
+        for (const auto& l : Log::Lines()) n += l.level == level && l.text.find(fragment) != std::string::npos;
+        return n;
+    };
+    const auto warnings = [&] { return count(LogLevel::Warning, "with no callback stored"); };
     Ads().ShowRewardedAd(nullptr, nullptr, "GamePlay1");
-    EXPECT_TRUE(LogHas("no callback stored"));
-    // A fallback result that arrives with nothing waiting.
+    EXPECT_EQ(warnings(), 1) << "the failure with nothing to call";
+    // Fallback results that arrive with nothing waiting: each is logged, and the manager still
+    // settles its state and reloads.
+    Ads().isAdRunning = true;
     Ads().OnShowComplete(Ads().RewardedPlacementId, services::ShowCompletionState::Completed);
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_FALSE(Ads().isAdRunning);
+    EXPECT_TRUE(Ads().isAdClosed);
+    Ads().isAdRunning = true;
     Ads().OnShowFailure(Ads().RewardedPlacementId, "x", "y");
-    SUCCEED();
+    EXPECT_EQ(warnings(), 3);
+    EXPECT_FALSE(Ads().isAdRunning);
+    const int failedLoads = count(LogLevel::Error, "Rewarded ad failed to load");
+    Wait(1.1);
+    EXPECT_EQ(count(LogLevel::Error, "Rewarded ad failed to load"), failedLoads + 3)
+        << "the request and both results each asked for a new rewarded ad";
 }
 
 }  // namespace

@@ -189,12 +189,16 @@ TEST_F(RewardOffers, WithoutNetworkNoRequestIsMadeAndDecliningPointsAtThePassBut
     EXPECT_EQ(controller->passButton->GetComponent<Animation>()->clip(), "BidBtnAnim");
 }
 
-TEST_F(RewardOffers, TheBetterProfitComesAtTheEndOfTheFrameOfTheReward) {
-    Auction({{"end", "completed"}});
+TEST_F(RewardOffers, TheBetterProfitComesAtTheEndOfTheFirstFrameTheGameRunsAfterTheReward) {
+    Auction({{"end", "completed"}});  // the reward at 3 s, the close at 5 s
     ASSERT_TRUE(Press("RewardedVideoScript.VideoAdForProfit"));
-    Wait(2.9);
+    Wait(3.1);
+    EXPECT_EQ(panel->bestProfit, 0) << "the game is paused under the video";
+    Wait(1.85);
+    EXPECT_EQ(Showing(), "Rewarded");
     EXPECT_EQ(panel->bestProfit, 0);
-    Wait(0.2);
+    Wait(0.1);
+    EXPECT_EQ(Showing(), "");
     EXPECT_EQ(panel->bestProfit, 1);
     Wait(3);
     EXPECT_EQ(panel->bestProfit, 1);
@@ -251,6 +255,7 @@ TEST_F(RewardOffers, TheFreeCashOnTheSelectionScreen) {
     ASSERT_TRUE(Press("RewardedVideoScript.YesPlayRewardSelectionScene"));
     Wait(3.05);
     EXPECT_EQ(selection->RewardCashParticles->playCount, 1);
+    Close();
     Wait(1.5);
     EXPECT_EQ(Pref(keys::TotalAmount), 2147483647) << "the wallet saturates";
     EXPECT_EQ(selection->TotalAmountValue->text, "$2147483647");

@@ -24,7 +24,7 @@ protected:
     void StartAuction(const Json& content, int32_t money, int32_t tutorial, uint64_t seed = 1) {
         MakeEngine(seed);
         SetPref(keys::TotalAmount, money);
-        SetPref(keys::GameFirstTimePlay, 1);
+        SetPref(keys::GameFirstTimePlay, gameFirstTimePlay);
         SetPref(keys::TutorialIndication, tutorial);
         auto shared = std::make_shared<Json>(content);
         engine->RegisterScene(kScene,
@@ -57,6 +57,8 @@ protected:
             },
             seconds);
     }
+    // "GameFirstTimePlay" before the scene starts: 1, a player who has played before.
+    int32_t gameFirstTimePlay = 1;
     bool Won() { return !gc().passButton->gameObject()->activeSelf(); }
     bool Lost() { return gc().SideBidingBigPopupText->text == "Bidding has Ended!"; }
     bool Decided() { return Won() || Lost(); }

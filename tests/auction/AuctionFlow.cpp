@@ -57,6 +57,20 @@ TEST_F(AuctionFlow, CountDownOpensTheBiddingOnTheFirstLadderAmount) {
     EXPECT_EQ(Text("GameController.SideBidingBigPopupText").rfind("Do I hear  $", 0), 0u);
 }
 
+// A player who reaches an auction without having played before is given the starting 500.
+TEST_F(AuctionFlow, TheFirstAuctionEverPlayedGrantsFiveHundred) {
+    const struct { int32_t firstTimePlay, money, after; } cases[] = {{0, 40, 500}, {1, 40, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstTimePlay);
+        gameFirstTimePlay = c.firstTimePlay;
+        StartAuction(ReadFixture("small.json"), c.money, 1);
+        Frames(1);
+        EXPECT_EQ(Pref(keys::TotalAmount), c.after);
+        EXPECT_EQ(Pref(keys::GameFirstTimePlay), 1);
+        EXPECT_EQ(Text("GameController.TotalAmountValue"), fmt::format("${0}", c.after));
+    }
+}
+
 TEST_F(AuctionFlow, PlayerBidIsFollowedByTheNextCallOutThreeSecondsLater) {
     StartAuction(ReadFixture("small.json"), 1000, 1);
     ASSERT_TRUE(WaitUntil([&] { return gc().bidButton->CanBeTapped(); }, 10));
@@ -200,7 +214,13 @@ TEST_F(AuctionFlow, FirstAuctionTutorialGuidesFromSearchToInventory) {
     EXPECT_EQ(Get("GameController.TutorialIndication")["clip"], "TutorialIndicationIdel");
     EXPECT_TRUE(Active("GameController.StartTimerPopup"));
     At(searched + 2.1);
-    ASSERT_TRUE(Press("GameController.SearchPrice 1"));  // a later search does not restart it
+    ASSERT_TRUE(Press("GameController.SearchPrice 1"));  // a later search neither restarts nor doubles it
+    for (const auto& [at, shown] : {std::pair{3.05, "2"}, std::pair{4.05, "1"}}) {
+        At(searched + at);
+        EXPECT_EQ(Text("GameController.StartTimerCounter"), shown) << at << " s after the first search";
+    }
+    At(searched + 4.95);
+    EXPECT_FALSE(gc().BiddingStart);
     At(searched + 5.1);
     EXPECT_TRUE(gc().BiddingStart);
 

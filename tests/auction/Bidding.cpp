@@ -122,6 +122,33 @@ TEST_F(Bidding, CustomersWhoCannotTakeTheAmountOnlySpeakAndItIsCalledAgain) {
     for (const auto& s : said) EXPECT_EQ(s.find('$'), std::string::npos) << s;
 }
 
+// A customer without money takes a longer turn: the next call-out comes 4 s after the last,
+// against 3.5 s after a customer who has money but does not want the amount.
+TEST_F(Bidding, ACustomerWithoutMoneyTakesHalfASecondLonger) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> list;  // every customer's
+        long framesBetweenCallOuts;
+    } cases[] = {{"nobody has money", {}, 240}, {"nobody wants the amount", {500}, 210}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json content = ReadFixture("small.json");
+        for (auto& customer : content["customers"]) customer["CustomerPrice"] = c.list;
+        StartAuction(content, 1000, 1, 5);
+        ASSERT_TRUE(WaitUntil([&] { return gc().BiddingStart; }, 9));
+        std::vector<long> starts;
+        bool calling = gc().BigCostPopup->activeSelf();
+        for (long f = 0; f < 60 * 20; ++f) {
+            Frames(1);
+            const bool shown = gc().BigCostPopup->activeSelf();
+            if (shown && !calling) starts.push_back(f);
+            calling = shown;
+        }
+        ASSERT_GE(starts.size(), 4u);
+        for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], c.framesBetweenCallOuts, 1);
+    }
+}
+
 TEST_F(Bidding, AnAmountTakenByAnybodyLeavesEveryList) {
     Json content = ReadFixture("small.json");
     content["customers"][0]["CustomerPrice"] = {100, 300};

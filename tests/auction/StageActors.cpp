@@ -107,6 +107,25 @@ TEST_F(Actors, CustomersArriveAfterThreeSecondsAndEyesBlink) {
         }
     }
     EXPECT_GE(toggles, 15);
+
+    // Blinking runs on game time: none while the game is frozen, five times as many at 5x.
+    const struct {
+        float timeScale;
+        int fewest, most;
+    } scales[] = {{0, 0, 0}, {5, 40, 200}};
+    for (const auto& s : scales) {
+        SCOPED_TRACE(s.timeScale);
+        engine->timeScale = s.timeScale;
+        int n = 0;
+        last = eye->enabled;
+        for (int f = 0; f < 60 * 10; ++f) {
+            Frames(1);
+            if (eye->enabled != last) ++n, last = eye->enabled;
+        }
+        EXPECT_GE(n, s.fewest);
+        EXPECT_LE(n, s.most);
+    }
+    engine->timeScale = 1;
 }
 
 }  // namespace

@@ -14,11 +14,23 @@ TEST_F(SoundServiceTest, EachSceneHasItsOwnServiceAndTheNewestIsTheInstance) {
     SoundManager* first = SoundManager::instance;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject()->scene(), engine->activeScene());
+    EXPECT_EQ(engine->FindObjectsOfType<SoundManager>(true), std::vector<SoundManager*>{first});
+
+    // One made later takes the instance while the first still lives; when it goes, the first
+    // is not brought back.
+    auto* second = engine->activeScene()->CreateRoot("SecondSound")->AddComponent<SoundManager>();
+    EXPECT_EQ(SoundManager::instance, second);
+    EXPECT_NE(second, first);
+    engine->Destroy(second->gameObject());
+    Frames(1);
+    EXPECT_EQ(SoundManager::instance, nullptr);
 
     engine->LoadScene("LoadingScene");
     Frames(1);
     ASSERT_NE(SoundManager::instance, nullptr);
     EXPECT_EQ(SoundManager::instance->gameObject()->scene(), engine->activeScene());
+    EXPECT_EQ(engine->FindObjectsOfType<SoundManager>(true), std::vector<SoundManager*>{SoundManager::instance})
+        << "the first one went with its scene";
 }
 
 TEST_F(SoundServiceTest, VoiceSlotsStartOnlyWhenIdleAndNarrationRestarts) {

@@ -34,11 +34,15 @@ protected:
         return done();
     }
     // Clicks a control as soon as a player could, within `seconds`, closing a full-screen ad
-    // that comes over it as a player would; the last reason otherwise.
+    // that comes over it as a player would (the game under it is paused and takes no taps); the
+    // last reason otherwise.
     ::testing::AssertionResult Click(const std::string& binding, double seconds = 3) {
         const auto click = [&] {
             if (Try("click " + binding)) return true;
-            if (lastError.find("covered by (AdsSandbox/Overlay)") != std::string::npos) Try("click AdsSandbox.CloseAd");
+            Json showing;
+            std::string error;
+            if (Inspect(*engine, "AdsSandbox.showing", showing, error) && showing != "")
+                Try("click AdsSandbox.CloseAd");
             return false;
         };
         if (Until(click, seconds)) return ::testing::AssertionSuccess();

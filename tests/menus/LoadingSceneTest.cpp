@@ -36,6 +36,18 @@ TEST_F(LoadingSceneTest, ConsoleScriptReachesTheTargetAfterSixSeconds) {
     EXPECT_EQ(Run("goto PawnShop\nwait 5.9\nscene\nwait 0.3\nscene\n"), "\"LoadingScene\"\n\"PawnShop\"\n");
 }
 
+// The interstitial is asked for two seconds in, under the loading scene's own name (the location
+// the ad's analytics event carries), whatever the target.
+TEST_F(LoadingSceneTest, AsksForTheInterstitialAsLoadingSceneAfterTwoSeconds) {
+    Start("MainMenu");
+    Run("goto PawnShop\nwait 1.9");
+    EXPECT_EQ(Get("MobAdsNetwork.interstitialAdLocation"), "");
+    EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
+    Run("wait 0.2");
+    EXPECT_EQ(Get("MobAdsNetwork.interstitialAdLocation"), "LoadingScene");
+    EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], true);
+}
+
 TEST_F(LoadingSceneTest, PanelsFollowReachabilityAndLoadingGoesOnOffline) {
     struct Case {
         const char* net;

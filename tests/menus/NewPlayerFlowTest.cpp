@@ -41,6 +41,7 @@ TEST_F(NewPlayerFlowTest, SplashWelcomeSelectionAndTheFirstAuction) {
     EXPECT_EQ(Answer("scene"), scenes::LoadingScene);
     Run("wait 6");
     ASSERT_EQ(Answer("scene"), scenes::SelectionScene);
+    CloseAnyAd();
     // The main menu's grant stands; only the first auction is open.
     EXPECT_EQ(Answer("pref TotalAmount"), 1000);
     EXPECT_EQ(Answer("get SelectionScene.TotalAmountValue.text"), "$1000");
@@ -62,11 +63,13 @@ TEST_F(NewPlayerFlowTest, SplashWelcomeSelectionAndTheFirstAuction) {
     EXPECT_EQ(Answer("pref ButtonStatesCheck0"), 1);
     Run("wait 6");
     EXPECT_EQ(Answer("scene"), "GamePlay1");
+    CloseAnyAd();
     EXPECT_EQ(Answer("get GameManager.LevelNumber"), 0);
 
     // Back at the selection the fee is not taken again.
     Run("goto SelectionScene\nwait 6.1");
     ASSERT_EQ(Answer("scene"), scenes::SelectionScene);
+    CloseAnyAd();
     EXPECT_EQ(Answer("get SelectionScene.CardsTag[0]")["active"], false);
     Run("press SelectionScene.LevelBtnPress 0\nwait 6.6");
     EXPECT_EQ(Answer("scene"), "GamePlay1");

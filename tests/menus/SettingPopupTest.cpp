@@ -204,6 +204,7 @@ TEST_F(SettingPopupTest, HomeUnfreezesAtOnceAndLeavesAfterTheClick) {
     EXPECT_EQ(SceneName(), scenes::LoadingScene);
     Wait(6.1);
     EXPECT_EQ(SceneName(), scenes::MainMenu);
+    CloseAnyAd();
     // The new menu's panel opens again.
     Run("press SettingPopup.settingPanelOpen");
     EXPECT_EQ(engine->timeScale, 0.f);

@@ -30,7 +30,7 @@ TEST(PawnShopPricing, SliderValuesTruncateTowardZeroAndSaturate) {
 
 TEST(PawnShopPricing, OffersAreTheAskingPriceAndFourDrawsWithinRangeDescending) {
     Random::Seed(7);
-    bool sawBelow = false;
+    bool sawBelow = false, sawTop = false;
     for (int round = 0; round < 200; ++round) {
         const auto offers = PawnShop::MakeOffers(175, 100);
         EXPECT_EQ(offers[0], 175);
@@ -38,9 +38,11 @@ TEST(PawnShopPricing, OffersAreTheAskingPriceAndFourDrawsWithinRangeDescending) 
             EXPECT_LE(offers[i], offers[i - 1]);
             EXPECT_GE(offers[i], 100);
             sawBelow |= offers[i] == 100;
+            sawTop |= offers[i] == 175;
         }
     }
     EXPECT_TRUE(sawBelow) << "the item's value itself is a possible offer";
+    EXPECT_TRUE(sawTop) << "so is the asking price: both ends are drawn";
 
     Random::Seed(7);
     const auto first = PawnShop::MakeOffers(150, 100);

@@ -4,6 +4,7 @@
 #include "pawnshop/PawnShop.h"
 #include "pawnshop/SellingSloteParts.h"
 #include "pawnshop/ShopFixture.h"
+#include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
 
 namespace sb::test {
@@ -210,8 +211,12 @@ TEST_F(PawnShopScene, DecliningHidesRowsAndAcceptingSellsForThatRow) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)]->activeSelf(), i >= 3) << i;
     EXPECT_EQ(Pref("TotalAmount"), 1000) << "declining changes nothing";
 
+    SoundManager& sound = *engine->FindObjectOfType<SoundManager>(true);
+    const int others = sound.playOtherEffectSource->oneShotCount;
     Tap(Child(rows[3], 2));
     EXPECT_EQ(Pref("TotalAmount"), 1000 + offers[3]);
+    EXPECT_EQ(sound.playOtherEffectSource->oneShotCount, others + 1);
+    EXPECT_EQ(sound.playOtherEffectSource->lastOneShot, sound.CoinsSound) << "the sale sounds of coins";
     for (GameObject* row : rows) {
         EXPECT_TRUE(row->activeSelf());
         EXPECT_FALSE(Part<Button>(Child(row, 2))->interactable);
@@ -263,6 +268,57 @@ TEST_F(PawnShopScene, SellingTheFirstOfThreeRebindsTheOthers) {
     ASSERT_EQ(Store()->cardsList.size(), 2u);
     EXPECT_EQ(Store()->cardsList[0].spriteName, "23");
     EXPECT_EQ(Store()->sellingActiveSlotes[0].SellingObject, PanelOf(1));
+}
+
+// A slot that holds an item rests on the idle clip; an empty one invites with the scale clip.
+TEST_F(PawnShopScene, EachSlotPlaysTheClipThatFitsWhetherItHoldsAnItem) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100})");
+    Open("PawnShop");
+    AddSlots(2);
+    Place(0, "17", 100);
+    Frames(1);
+    const struct {
+        size_t slot;
+        const char* clip;
+    } cases[] = {{0, "ObjectIdelEffect"}, {1, "ObjectScaleEffect"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        auto* animation = SlotAt(c.slot)->GetComponent<Animation>();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->clip(), c.clip);
+        EXPECT_TRUE(animation->isPlaying());
+    }
+}
+
+// A record's slot number changes, and is saved, only when a record has the old number.
+TEST_F(PawnShopScene, UpdateSlotIndexSavesTheRecordItFinds) {
+    MakeShopEngine();
+    Inventory(R"({"spriteName": "17", "amount": 100})");
+    Open("PawnShop");
+    AddSlots(2);
+    Place(1, "17", 100);
+    const auto savedIndex = [&] {
+        return ReadJson("ActiveSellingCardsItemData.json")["activeSlotes"][0]["ActiveNumberIndex"];
+    };
+    const int32_t placedAt = Store()->sellingActiveSlotes[0].ActiveNumberIndex;
+    ASSERT_EQ(savedIndex(), placedAt);
+    const struct {
+        int32_t from, to, saved;
+        const char* log;
+    } cases[] = {
+        {placedAt + 5, 9, placedAt, "No SellingActiveSlotes found with SlotIndex: "},
+        {placedAt, 7, 7, "SlotIndex updated to: 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        Shop()->UpdateSlotIndex(c.from, c.to);
+        EXPECT_EQ(Store()->sellingActiveSlotes[0].ActiveNumberIndex, c.saved);
+        EXPECT_EQ(savedIndex(), c.saved);
+        EXPECT_TRUE(LogHas(c.log));
+    }
+    Restart("PawnShop");
+    EXPECT_EQ(Store()->sellingActiveSlotes[0].ActiveNumberIndex, 7);
 }
 
 TEST_F(PawnShopScene, ReusedSlotCarriesOneHandlerForItsNewItem) {

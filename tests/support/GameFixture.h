@@ -101,13 +101,30 @@ protected:
         std::string error;
         return console->Execute("press " + binding, error);
     }
+    // Closes the full-screen ad on screen, if any, as a player would; the game under it resumes
+    // in the frame after the close.
+    void CloseAnyAd() {
+        Json showing;
+        std::string error;
+        if (!Inspect(*engine, "AdsSandbox.showing", showing, error) || showing == "") return;
+        ASSERT_TRUE(Press("AdsSandbox.CloseAd"));
+        Frames(2);
+    }
     int32_t Pref(const std::string& key) { return engine->prefs.GetInt(key); }
     void SetPref(const std::string& key, int32_t v) { engine->prefs.SetInt(key, v); }
     std::string SceneName() { return engine->ActiveSceneName(); }
+    // Whether a line holding `fragment` was logged, at any level.
     bool LogHas(const std::string& fragment) {
         for (const auto& l : Log::Lines())
             if (l.text.find(fragment) != std::string::npos) return true;
         return false;
+    }
+    // The lines logged at `level`, one per line, so that a failure shows them; empty: none.
+    std::string LoggedAt(LogLevel level) {
+        std::string lines;
+        for (const auto& l : Log::Lines())
+            if (l.level == level) lines += l.text + "\n";
+        return lines;
     }
 
     std::filesystem::path dataDir;

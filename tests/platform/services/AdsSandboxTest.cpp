@@ -117,6 +117,86 @@ TEST_F(AdsSandboxTest, AFullScreenAdLoadsLaterAndIsSingleUse) {
     EXPECT_FALSE(console->Execute("press AdsSandbox.CloseAd", error)) << "the close button went with the overlay";
 }
 
+// Hears what a game component hears: the application's notices, and its own frames.
+class NoticeRecorder final : public Component {
+    SB_COMPONENT(NoticeRecorder)
+public:
+    std::vector<std::string>* events = nullptr;
+    int updates = 0;
+    void Update() override { ++updates; }
+    void OnApplicationPause(bool paused) override { events->push_back(paused ? "pause" : "resume"); }
+};
+
+class RecordingListener final : public services::FallbackAdListener {
+public:
+    explicit RecordingListener(std::vector<std::string>& e) : events(e) {}
+    void OnInitializationComplete() override {}
+    void OnInitializationFailed(const std::string&, const std::string&) override {}
+    void OnAdLoaded(const std::string&) override { loaded = true; }
+    void OnFailedToLoad(const std::string&, const std::string&, const std::string&) override {}
+    void OnShowStart(const std::string&) override { events.push_back("opened"); }
+    void OnShowClick(const std::string&) override {}
+    void OnShowComplete(const std::string&, services::ShowCompletionState) override { events.push_back("closed"); }
+    void OnShowFailure(const std::string&, const std::string&, const std::string&) override {}
+    std::vector<std::string>& events;
+    bool loaded = false;
+};
+
+// As on a device: the pause notice when the ad takes the screen, the close callback and then
+// the resume notice when it goes; under it the game has no frames and no game time. The
+// device's own notices while the ad is up (the player leaves and comes back) change nothing.
+TEST_F(AdsSandboxTest, EveryFullScreenFormatPausesTheGameUntilItsCloseHasBeenHeard) {
+    auto& primary = Sandbox().primary();
+    std::vector<std::string> events;
+    auto* recorder = engine->Survivors().CreateRoot("Game")->AddComponent<NoticeRecorder>();
+    recorder->events = &events;
+    RecordingListener listener(events);
+    Sandbox().fallback().Initialize("game", true, &listener);
+    Wait(0.6);
+    Sandbox().fallback().Load("Rewarded_Android", &listener);
+
+    std::shared_ptr<services::FullScreenAd> ad;
+    const auto keep = [&](auto a, services::AdError) {
+        ad = a;
+        ad->OnAdFullScreenContentOpened = [&] { events.push_back("opened"); };
+        ad->OnAdFullScreenContentClosed = [&] { events.push_back("closed"); };
+    };
+    const struct {
+        const char* format;
+        std::function<void()> load, show;
+    } formats[] = {
+        {"Interstitial", [&] { primary.LoadInterstitial("unit", {}, keep); },
+         [&] { std::static_pointer_cast<services::InterstitialAd>(ad)->Show(); }},
+        {"App open", [&] { primary.LoadAppOpen("unit", {}, keep); },
+         [&] { std::static_pointer_cast<services::AppOpenAd>(ad)->Show(); }},
+        {"Rewarded", [&] { primary.LoadRewarded("unit", {}, keep); },
+         [&] { std::static_pointer_cast<services::RewardedAd>(ad)->Show([](const services::Reward&) {}); }},
+        {"Rewarded interstitial", [&] { primary.LoadRewardedInterstitial("unit", {}, keep); },
+         [&] { std::static_pointer_cast<services::RewardedInterstitialAd>(ad)->Show([](const services::Reward&) {}); }},
+        {"Fallback", [] {}, [&] { Sandbox().fallback().Show("Rewarded_Android", &listener); }},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        f.load();
+        Wait(1.1);
+        events.clear();
+        f.show();
+        ASSERT_EQ(Get("AdsSandbox.showing"), f.format);
+        Frames(1);
+        const int updates = recorder->updates;
+        const double gameTime = engine->time;
+        Run("pause\nresume");
+        Wait(2);
+        EXPECT_EQ(recorder->updates, updates) << "no game frames under the ad";
+        EXPECT_EQ(engine->time, gameTime);
+        ASSERT_TRUE(Press("AdsSandbox.CloseAd"));
+        Frames(2);
+        EXPECT_EQ(events, (std::vector<std::string>{"pause", "opened", "closed", "resume"}));
+        EXPECT_GT(recorder->updates, updates);
+        EXPECT_GT(engine->time, gameTime);
+    }
+}
+
 TEST_F(AdsSandboxTest, RewardedFormatsPayAfterTheWatchingTimeOnly) {
     auto& primary = Sandbox().primary();
     int rewards = 0;
