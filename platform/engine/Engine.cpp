@@ -10,7 +10,8 @@
 
 namespace sb {
 namespace {
-Engine* current = nullptr;
+// Per thread: a simulation runs one engine on each of its threads.
+thread_local Engine* current = nullptr;
 }
 
 Engine::Engine(EngineConfig cfg)

@@ -1,5 +1,6 @@
 // The engine: the active scene and the surviving objects, the frame loop, time, and the services
-// the game reaches through it. One engine is current at a time (tests make one per case).
+// the game reaches through it. One engine is current at a time on each thread (tests make one per
+// case; a simulation runs one per thread), and everything class-wide of the game is per thread too.
 //
 // One frame, in this order (Engine::Step):
 //   1. time advances (scaled by the time scale; real time by the frame's length)

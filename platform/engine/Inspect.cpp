@@ -8,7 +8,7 @@
 namespace sb {
 namespace {
 std::map<std::string, std::function<ValueRef()>, std::less<>>& Registry() {
-    static std::map<std::string, std::function<ValueRef()>, std::less<>> registry;
+    thread_local std::map<std::string, std::function<ValueRef()>, std::less<>> registry;
     return registry;
 }
 
