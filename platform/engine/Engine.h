@@ -90,6 +90,8 @@ public:
     GameObject* FindObject(std::string_view nameOrPath) const;
     // Visits every living object, the active scene's first, depth first in child order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // The same walk, ended by the first visit that returns true; true when one did.
+    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -156,8 +158,8 @@ public:
     std::unique_ptr<AnalyticsService> analytics;
 
 private:
-    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
     void SnapshotComponents();
+    bool RunsThisFrame(const Component* c) const;
     void DestroyNow(GameObject* object);
     void TearDown(GameObject* object);
     void UnloadActive();
@@ -175,6 +177,8 @@ private:
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingAwake;
     std::vector<Component*> frameComponents;
+    uint64_t snapshotVersion = 0;
+    bool snapshotValid = false;
     std::vector<Button*> queuedTaps;
     bool backKeyQueued = false;
     int buildDepth = 0;
