@@ -95,6 +95,8 @@ int Simulate(int argc, char** argv) {
         return 2;
     }
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+    options.commandLine = "shutterbid";
+    for (int i = 0; i < argc; ++i) options.commandLine += std::string(" ") + argv[i];
     sb::sim::SimulatedGame game;
     game.registerGame = [](sb::Engine& e) { sb::RegisterGame(e); };
     game.start = [](sb::Engine& e) { return sb::StartGame(e, ""); };

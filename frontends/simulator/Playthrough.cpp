@@ -11,7 +11,7 @@
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
-#include "platform/storage/Files.h"
+#include "platform/storage/MemoryStorage.h"
 
 namespace sb::sim {
 
@@ -40,8 +40,10 @@ namespace {
 // What the careful styles expect to get back for a lot, as a multiple of its value: the better
 // payout of the take-to-inventory panel (+40 %), the one they take.
 constexpr double kWorthFactor = 1.4;
-// How often a style looks at the screen while it waits: every few frames, as a player would.
-constexpr long kPoll = 3;
+// How often a style looks at the screen: every few frames while it bids or searches, as a player
+// would; less often while it waits for a panel or a hint (a look is a walk over the scene).
+constexpr long kPoll = 6;
+constexpr long kWaitPoll = 15;
 constexpr double kGiveUpSeconds = 4 * 3600;  // a playthrough this long is a fault of the game
 constexpr int kAttempts = 3;                 // entries into one auction before a style gives up
 constexpr double kStallSeconds = 90;         // bidding with no bid wanted this long: pass
@@ -60,7 +62,10 @@ public:
         if (game.resetStatics) game.resetStatics();
         Log::SetEcho(false);
         Log::Clear();
-        engine = std::make_unique<Engine>(EngineConfig{options.dataDir, options.contentDir, result.seed, true});
+        EngineConfig config{options.dataDir, options.contentDir, result.seed, true};
+        // The data folder in memory unless the caller names one: no disk, no syncs.
+        if (options.dataDir.empty()) config.storage = std::make_shared<MemoryStorage>();
+        engine = std::make_unique<Engine>(config);
         game.registerGame(*engine);
         ConsoleGame consoleGame;
         console = std::make_unique<Console>(*engine, consoleGame, answers);
@@ -171,7 +176,7 @@ private:
         // A new player: the consent form, the welcome and its starting money, the play button.
         if (!Until([&] { return TryPress("AdsSandbox.Consent"); }, 15)) return void(Fail("no consent form"));
         if (!Reach("MainMenu")) return;
-        if (!Until([&] { return TryPress("MainMenu.OkBtnPress"); }, 40, 6)) return void(Fail("no welcome"));
+        if (!Until([&] { return TryPress("MainMenu.OkBtnPress"); }, 40, kWaitPoll)) return void(Fail("no welcome"));
         if (!Cmd("press MainMenu.PlayBtn") || !Reach("SelectionScene")) return;
 
         for (int n = 0; n < kAuctions; ++n) {
@@ -183,12 +188,13 @@ private:
                 ++rec.attempts;
                 outcome = PlayAuction(n, rec);
                 if (outcome == Outcome::Fault) return;
-                if (outcome != Outcome::Won && !BackToSelection()) return;
+                if (outcome == Outcome::Passed && !Reach("SelectionScene")) return;
+                if (outcome == Outcome::Lost && !BackToSelection()) return;
             }
             if (outcome != Outcome::Won) {
                 if (result.stoppedBy.empty())
-                    result.stoppedBy = "auction " + std::to_string(n + 1) + ": not won in " + std::to_string(kAttempts) +
-                                       " entries";
+                    result.stoppedBy =
+                        "auction " + std::to_string(n + 1) + ": not won in " + std::to_string(kAttempts) + " entries";
                 return;
             }
             if (!AfterAuction(rec)) return;
@@ -215,11 +221,9 @@ private:
     }
 
     bool BackToSelection() {
-        if (Scene() != "SelectionScene") {
-            if (!TryPress("SettingPopup.settingPanelOpen") || !Cmd("press SettingPopup.SelectionBtn")) return false;
-            if (!Reach("SelectionScene")) return false;
-        }
-        return true;
+        if (Scene() == "SelectionScene") return true;
+        if (!Until([&] { return TryPress("SettingPopup.settingPanelOpen"); }, 10)) return Fail("no settings button");
+        return Cmd("press SettingPopup.SelectionBtn") && Reach("SelectionScene");
     }
 
     // ---- One auction -------------------------------------------------------------------------
@@ -274,12 +278,14 @@ private:
     Outcome PlayAuction(int n, AuctionRecord& rec) {
         const Json ladderJson = Get("GameController.BidingAmount");
         const Json items = Get("GameController.bidItems");
-        if (!ladderJson.is_array() || ladderJson.empty() || !items.is_array()) return Fail("no auction"), Outcome::Fault;
-        std::vector<int32_t> ladder = ladderJson.get<std::vector<int32_t>>();
+        if (!ladderJson.is_array() || ladderJson.empty() || !items.is_array())
+            return Fail("no auction"), Outcome::Fault;
+        const std::vector<int32_t> ladder = ladderJson.get<std::vector<int32_t>>();
+        rec.ladder = ladder;
         const int L = static_cast<int>(ladder.size());
         rec.lotSize = static_cast<int>(items.size());
         const bool tutorial = Pref("TutorialIndication") == 0;
-        if (tutorial && !Until([&] { return TryPress("GameController.OkBtnPress"); }, 40, 6))
+        if (tutorial && !Until([&] { return TryPress("GameController.OkBtnPress"); }, 40, kWaitPoll))
             return Fail("no first hint"), Outcome::Fault;
 
         // The searches, while the count-down runs: tap an item, wait for its price popup.
@@ -300,7 +306,9 @@ private:
                     ++rec.searched;
                     pending = -1;
                 }
+                // The items take taps only while the count-down runs and between searches.
                 if (pending < 0 && next < plan.size() &&
+                    ViewFlag("GameController.bidItems[" + std::to_string(plan[next]) + "]", "enabled") &&
                     TryPress("GameController.SearchPrice " + std::to_string(plan[next])))
                     pending = plan[next++];
                 return false;
@@ -323,7 +331,8 @@ private:
                                                                                            : Outcome::Fault;
             }
             const bool live = bid.value("interactable", false) && bid.value("enabled", false);
-            if (live && (!wasLive || style != Style::Random)) wants = WantsBid(ladder[static_cast<size_t>(index)], rec.estimate);
+            if (live && (!wasLive || style != Style::Random))
+                wants = WantsBid(ladder[static_cast<size_t>(index)], rec.estimate);
             wasLive = live;
             if (live && wants && TryPress("GameController.BidBtnPress")) {
                 lastChange = engine->realtime;
@@ -339,24 +348,33 @@ private:
         if (failed()) return Outcome::Fault;
 
         // Sold: the closing calls, the payment, the count (skipped), the score panel.
-        if (tutorial && !Until([&] { return TryPress("GameController.OkBtn3Press"); }, 60, 6))
+        if (tutorial && !Until([&] { return TryPress("GameController.OkBtn3Press"); }, 60, kWaitPoll))
             return Fail("no third hint"), Outcome::Fault;
-        if (!Until([&] { return TryPress("GameController.CollectAllItemBtnPress"); }, 60, 6))
+        if (!Until([&] { return TryPress("GameController.CollectAllItemBtnPress"); }, 60, kWaitPoll))
             return Fail("no collect button"), Outcome::Fault;
         rec.price = Int("GameController.LastBidNumber");
         TryPress("GameController.SkipBtnPress");
-        if (!Until([&] { return TryPress("GameController.ContinueBtnPress"); }, 60, 6))
+        if (!Until([&] { return TryPress("GameController.ContinueBtnPress"); }, 60, kWaitPoll))
             return Fail("no continue button"), Outcome::Fault;
         rec.shownValue = Int("GameController.totalUnitValue");
-        if (tutorial && !Until([&] { return TryPress("GameController.OkBtn2Press"); }, 60, 6))
+        if (tutorial && !Until([&] { return TryPress("GameController.OkBtn2Press"); }, 60, kWaitPoll))
             return Fail("no second hint"), Outcome::Fault;
         (void)n;
         return TakeToInventory(rec) ? Outcome::Won : Outcome::Fault;
     }
 
     // Which cards to keep, by index: the trader keeps the dearest the panel allows.
+    // The random style keeps a few cards at random and leaves them in the inventory.
     std::vector<int> Keep(const std::vector<int32_t>& values, int allowed) {
         std::vector<int> keep;
+        if (style == Style::Random) {
+            const uint32_t count = Draw(static_cast<uint32_t>(std::max(allowed, 0)) + 1);
+            for (uint32_t i = 0; i < count && !values.empty(); ++i) {
+                const int pick = static_cast<int>(Draw(static_cast<uint32_t>(values.size())));
+                if (std::find(keep.begin(), keep.end(), pick) == keep.end()) keep.push_back(pick);
+            }
+            return keep;
+        }
         if (style != Style::Trader) return keep;
         std::vector<int> order(values.size());
         std::iota(order.begin(), order.end(), 0);
@@ -382,7 +400,8 @@ private:
 
     bool TakeToInventory(AuctionRecord& rec) {
         std::vector<int32_t> values;
-        for (int i = 0; i < rec.lotSize; ++i) values.push_back(Int("CardsStatus[" + std::to_string(i) + "].CardAmount"));
+        for (int i = 0; i < rec.lotSize; ++i)
+            values.push_back(Int("CardsStatus[" + std::to_string(i) + "].CardAmount"));
         rec.lotValue = std::accumulate(values.begin(), values.end(), 0);
         for (int i : Keep(values, Int("TakeItemsToInventary.SelectItemTotal")))
             if (!Cmd("press TakeItemsToInventary.CollectCards " + std::to_string(i))) return false;
@@ -395,7 +414,7 @@ private:
         if (!Until([&] { return Wallet() != before || Scene() != "GamePlay" + std::to_string(levelOf(rec) + 1); }, 8))
             return Fail("no payout");
         rec.payout = Wallet() - before;
-        return Until([&] { return Scene() == "Inventory" || Scene() == "SelectionScene"; }, 30, 6) ||
+        return Until([&] { return Scene() == "Inventory" || Scene() == "SelectionScene"; }, 30, kWaitPoll) ||
                Fail("the car did not leave");
     }
     int levelOf(const AuctionRecord& rec) const { return static_cast<int>(&rec - result.auctions.data()); }
@@ -403,9 +422,11 @@ private:
     // After the collection: the trader sells what it kept in the pawn shop at the top of the
     // slider; everyone ends on the selection screen.
     bool AfterAuction(AuctionRecord& rec) {
+        if (!Reach(Scene())) return false;
         if (Scene() == "Inventory") {
             if (style == Style::Trader && kept > 0) {
-                if (Pref("InventoryHint") == 0 && !Until([&] { return TryPress("InventoryData.OkBtnPress"); }, 40, 6))
+                if (Pref("InventoryHint") == 0 &&
+                    !Until([&] { return TryPress("InventoryData.OkBtnPress"); }, 40, kWaitPoll))
                     return Fail("no inventory hint");
                 if (!Cmd("press InventoryData.PawnshopBtnPress") || !Reach("PawnShop")) return false;
                 if (!SellEverything(rec)) return false;
@@ -416,16 +437,18 @@ private:
 
     bool SellEverything(AuctionRecord& rec) {
         Frames(1);
-        if (Pref("PawnShopSlotHint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtnPress"); }, 40, 6))
+        if (Pref("PawnShopSlotHint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtnPress"); }, 40, kWaitPoll))
             return Fail("no pawn shop hint");
         for (int guard = 0; guard < 64; ++guard) {
             const Json cards = Get("CardManager.cardsList");
             if (!cards.is_array() || cards.empty()) break;
-            if (!TryPress("PawnShop.AddOfferBtn") && (!Cmd("press PawnShop.SlotAdd") || !Cmd("press PawnShop.AddOfferBtn")))
+            if (!TryPress("PawnShop.AddOfferBtn") &&
+                (!Cmd("press PawnShop.SlotAdd") || !Cmd("press PawnShop.AddOfferBtn")))
                 return false;
             if (!Cmd("press PawnShop.RemoveFromInventory")) return false;
             Frames(1);
-            if (Pref("PawnShopSlot2Hint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtn2Press"); }, 40, 6))
+            if (Pref("PawnShopSlot2Hint") == 0 &&
+                !Until([&] { return TryPress("PawnShop.OkBtn2Press"); }, 40, kWaitPoll))
                 return Fail("no pricing hint");
             if (!Cmd("slide PawnShop.OnSliderValueChanged 2000000000") || !Cmd("press PawnShop.PriceDoneBtn") ||
                 !Cmd("press PawnShop.CheckOrderBtn"))
@@ -434,7 +457,8 @@ private:
             if (!Cmd("press PawnShop.AcceptOffer")) return false;
             rec.shopSales += Wallet() - before;
             if (!Until([&] { return !Shown("PawnShop.OfferPanal"); }, 5)) return Fail("the offer panel stayed");
-            if (Pref("PawnShopSlot3Hint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtn3Press"); }, 40, 6))
+            if (Pref("PawnShopSlot3Hint") == 0 &&
+                !Until([&] { return TryPress("PawnShop.OkBtn3Press"); }, 40, kWaitPoll))
                 return Fail("no sale hint");
         }
         return true;
@@ -442,12 +466,13 @@ private:
 
     void Finish() {
         if (!pendingFrames) Frames(1);
-        if (options.recordScript && pendingFrames > 0) result.script.push_back("frames " + std::to_string(pendingFrames));
+        if (options.recordScript && pendingFrames > 0)
+            result.script.push_back("frames " + std::to_string(pendingFrames));
         pendingFrames = 0;
         result.finalWallet = Wallet();
         result.locks.clear();
         for (int k = 0; k <= kAuctions; ++k) result.locks.push_back(Pref("LockAuction" + std::to_string(k)));
-        result.cards = files::ReadText(options.dataDir / "cardsData.json").value_or("");
+        result.cards = engine->data.Read("cardsData.json").value_or("");
         if (result.failed && result.stoppedBy.empty()) result.stoppedBy = "fault: " + result.failure;
     }
 

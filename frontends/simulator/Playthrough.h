@@ -29,16 +29,17 @@ inline constexpr int kAuctions = 15;
 
 struct AuctionRecord {
     bool won = false;
-    int attempts = 0;        // entries into the auction scene until it was won (or given up)
-    int searched = 0;        // price searches that showed their price (last attempt)
+    int attempts = 0;  // entries into the auction scene until it was won (or given up)
+    int searched = 0;  // price searches that showed their price (last attempt)
     int lotSize = 0;
-    int32_t estimate = 0;    // what the style's searches made of the lot's value (0: no search)
-    int32_t fee = 0;         // entry fee paid on the first entry
-    int32_t price = 0;       // the winning bid
-    int32_t lotValue = 0;    // the items' values as the take-to-inventory cards pay them
-    int32_t shownValue = 0;  // the unit value counted on the score panel
-    int32_t payout = 0;      // money from the take-to-inventory panel
-    int32_t shopSales = 0;   // money from the pawn shop for this lot's kept items
+    std::vector<int32_t> ladder;  // the bid ladder as the auction scene holds it
+    int32_t estimate = 0;         // what the style's searches made of the lot's value (0: no search)
+    int32_t fee = 0;              // entry fee paid on the first entry
+    int32_t price = 0;            // the winning bid
+    int32_t lotValue = 0;         // the items' values as the take-to-inventory cards pay them
+    int32_t shownValue = 0;       // the unit value counted on the score panel
+    int32_t payout = 0;           // money from the take-to-inventory panel
+    int32_t shopSales = 0;        // money from the pawn shop for this lot's kept items
     int32_t walletBefore = 0;
     int32_t walletAfter = 0;  // after the payout and the pawn shop
     double gameSeconds = 0;   // real (unscaled) seconds of play from the start when it ended
@@ -48,8 +49,8 @@ struct PlaythroughResult {
     Style style = Style::Careful;
     uint64_t seed = 0;
     std::vector<AuctionRecord> auctions = std::vector<AuctionRecord>(kAuctions);
-    int finished = 0;          // auctions won, in order
-    std::string stoppedBy;     // empty when all were won: why the style could not go on
+    int finished = 0;       // auctions won, in order
+    std::string stoppedBy;  // empty when all were won: why the style could not go on
     int32_t finalWallet = 0;
     std::vector<int32_t> locks;  // "LockAuction0" .. "LockAuction15"
     std::string cards;           // the inventory file's text at the end
@@ -61,7 +62,7 @@ struct PlaythroughResult {
 
 struct PlayOptions {
     std::filesystem::path contentDir;
-    std::filesystem::path dataDir;  // fresh and empty; the caller removes it
+    std::filesystem::path dataDir;  // empty: in memory; else a fresh folder the caller removes
     bool recordScript = false;
 };
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frontends/simulator/EconomyDoc.h"
 #include "platform/storage/Files.h"
 
 extern char** environ;
@@ -37,13 +38,6 @@ double ProcessCpuSeconds() {
     return s(u.ru_utime) + s(u.ru_stime);
 }
 
-// A scratch data folder per thread, on a memory file system where there is one.
-std::filesystem::path ScratchRoot() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
-    return std::filesystem::temp_directory_path(ec);
-}
-
 struct Stats {
     std::vector<double> values;
     void Add(double v) { values.push_back(v); }
@@ -53,7 +47,9 @@ struct Stats {
         std::sort(values.begin(), values.end());
         double sum = 0;
         for (double v : values) sum += v;
-        auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5)]; };
+        auto at = [&](double q) {
+            return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+        };
         auto round1 = [](double v) { return std::round(v * 10) / 10; };
         j["mean"] = round1(sum / static_cast<double>(values.size()));
         j["min"] = values.front();
@@ -80,7 +76,7 @@ std::string OneDecimal(double v) {
 const char* SimulateUsage() {
     return "usage: shutterbid simulate [--playthroughs N] [--seed FIRST] [--styles careful,greedy,random,trader]\n"
            "                           [--threads N] [--out FILE.json] [--replay-script FILE] [--no-plots]\n"
-           "                           [--content-dir DIR]\n";
+           "                           [--economy FILE.md] [--content-dir DIR]\n";
 }
 
 bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& o, std::string& error) {
@@ -94,7 +90,8 @@ bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& o, std::string
         std::string v;
         uint64_t n = 0;
         if (a == "--playthroughs" && value(v)) {
-            if (!ParseNumber(v, n) || n == 0 || n > 10'000'000) return error = "--playthroughs takes 1 to 10000000", false;
+            if (!ParseNumber(v, n) || n == 0 || n > 10'000'000)
+                return error = "--playthroughs takes 1 to 10000000", false;
             o.playthroughs = static_cast<long>(n);
         } else if (a == "--seed" && value(v)) {
             if (!ParseNumber(v, n)) return error = "--seed takes a whole number", false;
@@ -113,6 +110,8 @@ bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& o, std::string
             if (o.styles.empty()) return error = "--styles names no style", false;
         } else if (a == "--out" && value(v)) {
             o.out = v;
+        } else if (a == "--economy" && value(v)) {
+            o.economy = v;
         } else if (a == "--replay-script" && value(v)) {
             o.replayScript = v;
         } else if (a == "--content-dir" && value(v)) {
@@ -133,27 +132,19 @@ std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const 
     std::atomic<long> next{0};
     int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = static_cast<int>(std::clamp<long>(threads, 1, total));
-    const std::filesystem::path root = ScratchRoot();
 
-    auto worker = [&](int id) {
-        const std::filesystem::path dir =
-            root / ("shutterbid-sim-" + std::to_string(::getpid()) + "-" + std::to_string(id));
+    auto worker = [&] {
         for (long job = next++; job < total; job = next++) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-            std::filesystem::create_directories(dir, ec);
-            PlayOptions play{options.contentDir, dir, false};
+            PlayOptions play{options.contentDir, {}, false};
             const Style style = options.styles[static_cast<size_t>(job / perStyle)];
             const uint64_t seed = options.firstSeed + static_cast<uint64_t>(job % perStyle);
             play.recordScript = !options.replayScript.empty() && job == 0;
             results[static_cast<size_t>(job)] = Play(game, play, style, seed);
         }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker, t);
-    worker(0);
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
     for (auto& t : pool) t.join();
     return results;
 }
@@ -193,11 +184,13 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         for (int n = 0; n < kAuctions; ++n) {
             Stats price, lot, shown, estimate, payout, shop, net, wallet, minutes, searched, attempts, fee;
             long won = 0, lostMoney = 0, lotSize = 0;
+            std::vector<int32_t> ladder;
             for (const auto* r : mine) {
                 const AuctionRecord& a = r->auctions[static_cast<size_t>(n)];
                 if (!a.won) continue;
                 ++won;
                 lotSize = a.lotSize;
+                ladder = a.ladder;
                 price.Add(a.price);
                 lot.Add(a.lotValue);
                 shown.Add(a.shownValue);
@@ -217,6 +210,7 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
             a["auction"] = n + 1;
             a["wonShare"] = Round(static_cast<double>(won) / static_cast<double>(mine.size()), 0.001);
             a["lotSize"] = lotSize;
+            a["ladder"] = ladder;
             a["fee"] = fee.ToJson();
             a["attempts"] = attempts.ToJson();
             a["searched"] = searched.ToJson();
@@ -261,7 +255,8 @@ bool WritePlots(const Json& report, const std::filesystem::path& out, std::strin
         for (const auto& name : names) {
             const Json& w = report["styles"][name]["auctions"][static_cast<size_t>(n)]["walletAfter"];
             if (w.contains("mean"))
-                money << " " << w["mean"].get<double>() << " " << w["p10"].get<double>() << " " << w["p90"].get<double>();
+                money << " " << w["mean"].get<double>() << " " << w["p10"].get<double>() << " "
+                      << w["p90"].get<double>();
             else
                 money << " NaN NaN NaN";
         }
@@ -288,7 +283,8 @@ bool WritePlots(const Json& report, const std::filesystem::path& out, std::strin
            << "set output '" << (dir / (stem + "-auction" + std::to_string(n + 1) + ".png")).string() << "'\n"
            << "unset border\nunset tics\nunset key\nset xrange [0:1]\nset yrange [0:1]\n"
            << "set title 'Auction " << n + 1 << " (means over the seeds; net = payout + shop sales - price - fee)'\n";
-        const char* heads[] = {"style", "won", "price", "lot value", "payout", "shop", "net", "losing", "wallet after", "minutes"};
+        const char* heads[] = {"style", "won", "price",  "lot value",    "payout",
+                               "shop",  "net", "losing", "wallet after", "minutes"};
         const double xs[] = {0.01, 0.13, 0.22, 0.32, 0.43, 0.53, 0.62, 0.71, 0.80, 0.92};
         const double rowH = 1.0 / static_cast<double>(names.size() + 2);
         for (size_t c = 0; c < 10; ++c)
@@ -297,20 +293,23 @@ bool WritePlots(const Json& report, const std::filesystem::path& out, std::strin
             const Json& a = report["styles"][names[r]]["auctions"][static_cast<size_t>(n)];
             auto mean = [&](const char* key) -> std::string {
                 const Json& v = a[key];
-                return v.contains("mean") ? std::to_string(static_cast<long>(std::lround(v["mean"].get<double>()))) : "-";
+                return v.contains("mean") ? std::to_string(static_cast<long>(std::lround(v["mean"].get<double>())))
+                                          : "-";
             };
-            const std::string cells[] = {names[r],
-                                         std::to_string(static_cast<int>(std::lround(a["wonShare"].get<double>() * 100))) + " %",
-                                         mean("price"),
-                                         mean("lotValue"),
-                                         mean("payout"),
-                                         mean("shopSales"),
-                                         mean("net"),
-                                         std::to_string(static_cast<int>(std::lround(a["lostMoneyShare"].get<double>() * 100))) + " %",
-                                         mean("walletAfter"),
-                                         a["gameMinutes"].contains("mean") ? OneDecimal(a["gameMinutes"]["mean"].get<double>()) : "-"};
+            const std::string cells[] = {
+                names[r],
+                std::to_string(static_cast<int>(std::lround(a["wonShare"].get<double>() * 100))) + " %",
+                mean("price"),
+                mean("lotValue"),
+                mean("payout"),
+                mean("shopSales"),
+                mean("net"),
+                std::to_string(static_cast<int>(std::lround(a["lostMoneyShare"].get<double>() * 100))) + " %",
+                mean("walletAfter"),
+                a["gameMinutes"].contains("mean") ? OneDecimal(a["gameMinutes"]["mean"].get<double>()) : "-"};
             for (size_t c = 0; c < 10; ++c)
-                gp << "set label '" << cells[c] << "' at " << xs[c] << "," << 1 - rowH * static_cast<double>(r + 2) << "\n";
+                gp << "set label '" << cells[c] << "' at " << xs[c] << "," << 1 - rowH * static_cast<double>(r + 2)
+                   << "\n";
         }
         gp << "plot NaN\n";
     }
@@ -366,6 +365,10 @@ int RunSimulate(const SimulatedGame& game, const SimulateOptions& options) {
             return 1;
         }
     }
+    if (!options.economy.empty() && !files::WriteText(options.economy, EconomyMarkdown(report, options.commandLine))) {
+        std::cerr << "error: cannot write " << options.economy << "\n";
+        return 1;
+    }
     std::cout << results.size() << " playthroughs in " << Round(wall, 0.01) << " s (" << Round(cpu, 0.01)
               << " s of CPU) -> " << options.out.string() << "\n";
     for (const auto& [name, s] : report["styles"].items())
@@ -374,7 +377,8 @@ int RunSimulate(const SimulatedGame& game, const SimulateOptions& options) {
                   << s["auctionsLosingMoney"].value("mean", 0.0) << "\n";
     int faults = 0;
     for (const auto& r : results)
-        if (r.failed && faults++ < 5) std::cerr << "fault: " << StyleName(r.style) << " seed " << r.seed << ": " << r.failure << "\n";
+        if (r.failed && faults++ < 5)
+            std::cerr << "fault: " << StyleName(r.style) << " seed " << r.seed << ": " << r.failure << "\n";
     if (options.plots) {
         std::string error;
         if (!WritePlots(report, options.out, error)) {

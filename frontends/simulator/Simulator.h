@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/simulator/Playthrough.h"
+#include "platform/engine/Reflection.h"
 
 namespace sb::sim {
 
@@ -18,6 +19,8 @@ struct SimulateOptions {
     std::filesystem::path out = "simulation/report.json";
     std::filesystem::path contentDir;
     std::filesystem::path replayScript;  // the console script of the first style's first seed
+    std::filesystem::path economy;       // ECONOMY.md made from the report
+    std::string commandLine;             // as typed, for the documents it writes
     bool plots = true;
 };
 
