@@ -47,6 +47,9 @@ constexpr long kWaitPoll = 15;
 constexpr double kGiveUpSeconds = 4 * 3600;  // a playthrough this long is a fault of the game
 constexpr int kAttempts = 3;                 // entries into one auction before a style gives up
 constexpr double kStallSeconds = 90;         // bidding with no bid wanted this long: pass
+// Looked at (a cheap inspection) before the press that walks the scene for its button.
+constexpr const char* kCollect = "GameController.CollectAllItemsBtn";
+constexpr const char* kContinue = "GameController.ContinueBtn";
 
 enum class Outcome { Won, Lost, Passed, Fault };
 
@@ -350,11 +353,11 @@ private:
         // Sold: the closing calls, the payment, the count (skipped), the score panel.
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtn3Press"); }, 60, kWaitPoll))
             return Fail("no third hint"), Outcome::Fault;
-        if (!Until([&] { return TryPress("GameController.CollectAllItemBtnPress"); }, 60, kWaitPoll))
+        if (!Until([&] { return Shown(kCollect) && TryPress("GameController.CollectAllItemBtnPress"); }, 60, kWaitPoll))
             return Fail("no collect button"), Outcome::Fault;
         rec.price = Int("GameController.LastBidNumber");
         TryPress("GameController.SkipBtnPress");
-        if (!Until([&] { return TryPress("GameController.ContinueBtnPress"); }, 60, kWaitPoll))
+        if (!Until([&] { return Shown(kContinue) && TryPress("GameController.ContinueBtnPress"); }, 60, kWaitPoll))
             return Fail("no continue button"), Outcome::Fault;
         rec.shownValue = Int("GameController.totalUnitValue");
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtn2Press"); }, 60, kWaitPoll))

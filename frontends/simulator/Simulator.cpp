@@ -159,12 +159,12 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         Json s;
         s["playthroughs"] = mine.size();
         long all = 0, faults = 0;
-        std::map<std::string, long> stopped;
+        std::map<int, long> stopped;  // by auction number
         Stats finalWallet, losing, finishedCount;
         for (const auto* r : mine) {
             if (r->finished == kAuctions) ++all;
             if (r->failed) ++faults;
-            if (!r->stoppedBy.empty()) ++stopped[r->stoppedBy.substr(0, r->stoppedBy.find(':'))];
+            if (!r->stoppedBy.empty()) ++stopped[r->finished + 1];
             finalWallet.Add(r->finalWallet);
             finishedCount.Add(r->finished);
             long lost = 0;
@@ -175,7 +175,7 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         s["finishedAll"] = all;
         s["faults"] = faults;
         Json where = Json::object();
-        for (const auto& [at, count] : stopped) where[at] = count;
+        for (const auto& [at, count] : stopped) where["auction " + std::to_string(at)] = count;
         s["stoppedAt"] = where;
         s["auctionsFinished"] = finishedCount.ToJson();
         s["auctionsLosingMoney"] = losing.ToJson();
@@ -267,7 +267,8 @@ bool WritePlots(const Json& report, const std::filesystem::path& out, std::strin
 
     gp << "set terminal pngcairo size 1200,700 font 'DejaVu Sans,11'\n"
        << "set output '" << (dir / (stem + "-money.png")).string() << "'\n"
-       << "set title 'Wallet after each auction: mean per style, band from the 10th to the 90th percentile of seeds'\n"
+       << "set title 'Wallet after each auction, over the playthroughs that won it: mean per style, 10th to 90th "
+          "percentile of seeds'\n"
        << "set xlabel 'auction'\nset ylabel 'dollars'\nset xtics 1\nset grid\nset key top left\n"
        << "set style fill transparent solid 0.18 noborder\nplot ";
     for (size_t i = 0; i < names.size(); ++i) {

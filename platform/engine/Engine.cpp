@@ -248,7 +248,9 @@ void Engine::SnapshotComponents() {
         std::vector<Component*>& out;
         void Walk(GameObject& o) {
             if (o.destroyed || !o.active) return;
-            for (auto& c : o.components) out.push_back(c.get());
+            // A started component without a per-frame step has nothing left to do in a frame.
+            for (auto& c : o.components)
+                if (!c->started || c->updates) out.push_back(c.get());
             for (auto& child : o.children) Walk(*child);
         }
     } walker{frameComponents};
@@ -314,7 +316,7 @@ void Engine::Step(float realDelta) {
         c->Start();
     }
     for (Component* c : frameComponents) {
-        if (c->started && RunsThisFrame(c)) c->Update();
+        if (c->updates && c->started && RunsThisFrame(c)) c->Update();
     }
 
     // 5. Routines, 6. tweens, 7. end of frame.
