@@ -7,7 +7,7 @@
 
 namespace sb {
 
-LoadingShowingAd* LoadingShowingAd::instance = nullptr;
+thread_local LoadingShowingAd* LoadingShowingAd::instance = nullptr;
 
 namespace {
 void SetCount(Text* label, int32_t counter) {

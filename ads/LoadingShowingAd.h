@@ -11,7 +11,7 @@ class Text;
 class LoadingShowingAd final : public Component {
     SB_COMPONENT(LoadingShowingAd)
 public:
-    static LoadingShowingAd* instance;
+    static thread_local LoadingShowingAd* instance;
 
     GameObject* AdsPanalShow = nullptr;
     Text* TimerText = nullptr;

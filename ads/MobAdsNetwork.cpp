@@ -14,7 +14,7 @@
 
 namespace sb {
 
-MobAdsNetwork* MobAdsNetwork::instance = nullptr;
+thread_local MobAdsNetwork* MobAdsNetwork::instance = nullptr;
 
 const char* ToString(AdSizes s) { return s == AdSizes::Banner ? "Banner" : "SmartBanner"; }
 const char* ToString(BannerStatus s) { return s == BannerStatus::Show ? "Show" : "Hide"; }

@@ -56,7 +56,7 @@ struct AdAction {
 class MobAdsNetwork final : public Component, public services::FallbackAdListener {
     SB_COMPONENT(MobAdsNetwork)
 public:
-    static MobAdsNetwork* instance;
+    static thread_local MobAdsNetwork* instance;
 
     AdHandle<services::InterstitialAd> interstitial1;
     AdHandle<services::BannerView> bannerViewB1;

@@ -13,7 +13,7 @@
 
 namespace sb {
 
-RewardedVideoScript* RewardedVideoScript::instance = nullptr;
+thread_local RewardedVideoScript* RewardedVideoScript::instance = nullptr;
 
 namespace {
 void SetShown(GameObject* o, bool shown) {

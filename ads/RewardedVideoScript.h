@@ -19,7 +19,7 @@ namespace sb {
 class RewardedVideoScript final : public Component {
     SB_COMPONENT(RewardedVideoScript)
 public:
-    static RewardedVideoScript* instance;
+    static thread_local RewardedVideoScript* instance;
 
     std::vector<GameObject*> videoAdButton;
     GameObject* NoInternetPopUp = nullptr;

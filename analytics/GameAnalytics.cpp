@@ -6,7 +6,7 @@
 
 namespace sb {
 
-GameAnalytics* GameAnalytics::instance = nullptr;
+thread_local GameAnalytics* GameAnalytics::instance = nullptr;
 
 const char* ToString(GameType type) {
     switch (type) {

@@ -16,7 +16,7 @@ const char* ToString(GameType type);
 class GameAnalytics final : public Component {
     SB_COMPONENT(GameAnalytics)
 public:
-    static GameAnalytics* instance;
+    static thread_local GameAnalytics* instance;
     // The provider label of ad events shown by the fallback network.
     static constexpr const char* kFallbackProvider = "SandboxFallback";
 

@@ -6,7 +6,7 @@
 
 namespace sb {
 
-RemoteAdSwitches* RemoteAdSwitches::instance = nullptr;
+thread_local RemoteAdSwitches* RemoteAdSwitches::instance = nullptr;
 
 namespace {
 AnalyticsService* Service() { return Engine::Exists() ? Engine::Get().analytics.get() : nullptr; }

@@ -12,7 +12,7 @@ namespace sb {
 class RemoteAdSwitches final : public Component {
     SB_COMPONENT(RemoteAdSwitches)
 public:
-    static RemoteAdSwitches* instance;
+    static thread_local RemoteAdSwitches* instance;
 
     std::string BannerHandler = "true";        // "bannerDisplay"
     std::string BannerHandlerB2 = "true";      // "bannerDisplayB2"

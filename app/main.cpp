@@ -1,6 +1,7 @@
 // shutterbid: picks the front end, makes the engine and runs the frame loop.
 //   shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE]
 //              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+//   shutterbid simulate [OPTIONS]   (see SimulateUsage)
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frontends/headless/Console.h"
+#include "frontends/simulator/Simulator.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 #include "scenes/Game.h"
@@ -85,9 +87,27 @@ bool Parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+int Simulate(int argc, char** argv) {
+    sb::sim::SimulateOptions options;
+    std::string error;
+    if (!sb::sim::ParseSimulateOptions(argc, argv, options, error)) {
+        std::cerr << "error: " << error << "\n" << sb::sim::SimulateUsage();
+        return 2;
+    }
+    if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+    options.commandLine = "shutterbid";
+    for (int i = 0; i < argc; ++i) options.commandLine += std::string(" ") + argv[i];
+    sb::sim::SimulatedGame game;
+    game.registerGame = [](sb::Engine& e) { sb::RegisterGame(e); };
+    game.start = [](sb::Engine& e) { return sb::StartGame(e, ""); };
+    game.resetStatics = [] { sb::ResetGameStatics(); };
+    return sb::sim::RunSimulate(game, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "simulate") return Simulate(argc - 1, argv + 1);
     Options options;
     if (!Parse(argc, argv, options)) {
         Usage();

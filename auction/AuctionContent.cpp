@@ -135,6 +135,11 @@ bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Auctio
                             item.name = entry["name"].get<std::string>();
                     }
                 }
+                item.itemCost = item.value;
+                if (auto cost = e.find("itemCost"); cost != e.end()) {
+                    if (r.Int(*cost, field + ".itemCost", item.itemCost) && item.itemCost < 0)
+                        r.Error(field + ".itemCost", "must not be negative");
+                }
                 if (const Json* rect = r.Find(e, "rect", field + ".rect")) {
                     if (!rect->is_array() || rect->size() != 4 ||
                         !std::all_of(rect->begin(), rect->end(), [](const Json& n) { return n.is_number(); }))

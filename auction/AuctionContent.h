@@ -12,9 +12,12 @@
 namespace sb {
 
 struct AuctionLotItem {
-    std::string id;                  // decimal picture id of the item catalogue ("Level1/<id>")
-    std::string name;                // from the catalogue
-    int32_t value = 0;               // dollars, from the catalogue
+    std::string id;     // decimal picture id of the item catalogue ("Level1/<id>")
+    std::string name;   // from the catalogue
+    int32_t value = 0;  // dollars, from the catalogue: what the item's card is worth
+    // The appraisal a price search shows ("Approx. …$") and the score panel counts: the lot's
+    // "itemCost", or the catalogue value where the lot gives none.
+    int32_t itemCost = 0;
     float rect[4] = {0, 0, 96, 96};  // x, y, w, h inside the storage unit's lot
     Vec3 search;                     // world position of the search animation, canvas pixels
 };

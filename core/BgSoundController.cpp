@@ -6,7 +6,7 @@
 
 namespace sb {
 
-BgSoundController* BgSoundController::instance = nullptr;
+thread_local BgSoundController* BgSoundController::instance = nullptr;
 
 void BgSoundController::Awake() { ClaimSingleInstance(instance, this); }
 

@@ -9,7 +9,7 @@ namespace sb {
 class BgSoundController final : public Component {
     SB_COMPONENT(BgSoundController)
 public:
-    static BgSoundController* instance;
+    static thread_local BgSoundController* instance;
     static BgSoundController* Instance() { return instance; }
     static constexpr const char* kMusicObject = "BgSound";
 

@@ -5,7 +5,7 @@
 namespace sb {
 namespace {
 std::unique_ptr<GameManager>& Slot() {
-    static std::unique_ptr<GameManager> slot;
+    thread_local std::unique_ptr<GameManager> slot;
     return slot;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The game state that outlives a scene: the chosen auction and the settings-panel flag. A plain
-// object, made on first access and kept for the life of the process; never saved.
+// object, made on first access and kept for the life of the process (of the thread, in a
+// simulation); never saved.
 #pragma once
 #include <cstdint>
 #include <string>

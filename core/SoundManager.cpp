@@ -5,7 +5,7 @@
 
 namespace sb {
 
-SoundManager* SoundManager::instance = nullptr;
+thread_local SoundManager* SoundManager::instance = nullptr;
 
 void SoundManager::Awake() { instance = this; }
 

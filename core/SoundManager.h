@@ -12,7 +12,7 @@ namespace sb {
 class SoundManager final : public Component {
     SB_COMPONENT(SoundManager)
 public:
-    static SoundManager* instance;
+    static thread_local SoundManager* instance;
 
     AudioSource* effectSource = nullptr;
     AudioSource* loopSource = nullptr;

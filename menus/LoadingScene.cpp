@@ -8,8 +8,8 @@
 
 namespace sb {
 
-std::string LoadingScene::SceneName;
-std::string LoadingScene::PreviousSceneName;
+thread_local std::string LoadingScene::SceneName;
+thread_local std::string LoadingScene::PreviousSceneName;
 
 void LoadingScene::GoTo(const std::string& target) {
     SceneName = target;

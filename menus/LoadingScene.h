@@ -14,8 +14,8 @@ public:
     GameObject* fillingBar = nullptr;  // carries the Image whose fill rises
     GameObject* loadingAd = nullptr;   // shown with a network connection
     GameObject* loading = nullptr;     // shown without one
-    static std::string SceneName;
-    static std::string PreviousSceneName;
+    static thread_local std::string SceneName;
+    static thread_local std::string PreviousSceneName;
 
     static constexpr float kFillSeconds = 6.f;
     static constexpr float kAdAfterSeconds = 2.f;

@@ -17,7 +17,7 @@
 
 namespace sb {
 
-bool MainMenu::ExitIsOk = false;
+thread_local bool MainMenu::ExitIsOk = false;
 
 void MainMenu::Start() {
     Engine& engine = Engine::Get();

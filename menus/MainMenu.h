@@ -18,7 +18,7 @@ class MainMenu final : public Component {
     SB_COMPONENT(MainMenu)
 public:
     GameObject* PrivacyBox = nullptr;
-    static bool ExitIsOk;
+    static thread_local bool ExitIsOk;
     Text* TotalAmountValue = nullptr;
     std::vector<Button*> AllButtons;
     int32_t TotalAmount = 0;

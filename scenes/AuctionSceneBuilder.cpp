@@ -220,7 +220,7 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
         const AuctionLotItem& item = content.lot[i];
         GameObject* itemObject = kit.BuildLayout(ItemNode(item, i), lot);
         auto* cost = itemObject->AddComponent<ItemCost>();
-        cost->itemCost = item.value;
+        cost->itemCost = item.itemCost;
         Bind(itemObject, gc, "SearchPrice", {static_cast<int32_t>(i)});
         GameObject* popup = kit.BuildLayout(PricePopupNode(item, itemObject->position(), i), popups);
         gc->bidItems.push_back(itemObject);

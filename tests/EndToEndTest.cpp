@@ -126,15 +126,15 @@ TEST_F(EndToEnd, ANewPlayersFirstCycle) {
     ASSERT_TRUE(Until([&] { return Press("GameController.ContinueBtnPress"); }, 20));
     ASSERT_TRUE(Dismiss("GameController.OkBtn2Press"));
 
-    // Keep the two dearest items of the lot (Venetian Masks 210, Satellite Dish 200); the
-    // Basketball and the Fishing Rod (110) are sold at once for the plain profit.
-    Run("press TakeItemsToInventary.CollectCards 1\npress TakeItemsToInventary.CollectCards 3");
+    // Keep the two dearest items of the lot (Video Camera 220, Headphones 110); the Oil Lamp
+    // and the Microphone (95 each) are sold at once for the plain profit.
+    Run("press TakeItemsToInventary.CollectCards 0\npress TakeItemsToInventary.CollectCards 3");
     EXPECT_EQ(Answer("get TakeItemsToInventary.TotalCollectItems.text"), "2/3");
     Run("press TakeItemsToInventary.TakeInventoryBtn");
     EXPECT_EQ(Pref(keys::TutorialIndication), 1);
-    EXPECT_EQ(Answer("get TakeItemsToInventary.AmountForBadProfit.text"), "Profit $132 <color=green>[+20%]</color>");
+    EXPECT_EQ(Answer("get TakeItemsToInventary.AmountForBadProfit.text"), "Profit $228 <color=green>[+20%]</color>");
     Run("press TakeItemsToInventary.BadProfitBtn\nwait 2.05");
-    const int32_t afterAuction = beforeSale - price + 132;
+    const int32_t afterAuction = beforeSale - price + 228;
     EXPECT_EQ(Pref(keys::TotalAmount), afterAuction);
     ASSERT_TRUE(Reach(scenes::LoadingScene));
     EXPECT_EQ(Pref("LockAuction1"), 1);
@@ -144,18 +144,18 @@ TEST_F(EndToEnd, ANewPlayersFirstCycle) {
     ASSERT_TRUE(Reach(scenes::Inventory));
     Frames(1);
     EXPECT_EQ(Answer("get CardManager.cardsList"),
-              Json::parse(R"([{"spriteName": "63", "amount": 210}, {"spriteName": "61", "amount": 200}])"));
+              Json::parse(R"([{"spriteName": "64", "amount": 220}, {"spriteName": "45", "amount": 110}])"));
     EXPECT_EQ(Answer("get InventoryData.TotalAmountValue.text"), "$" + std::to_string(afterAuction));
     ASSERT_TRUE(Dismiss("InventoryData.OkBtnPress"));
     Run("press InventoryData.PawnshopBtnPress");
     ASSERT_TRUE(Reach(scenes::LoadingScene));
     ASSERT_TRUE(Reach(scenes::PawnShop));
 
-    // The pawn shop: a slot, the Venetian Masks into it, an asking price, an offer accepted.
+    // The pawn shop: a slot, the Video Camera into it, an asking price, an offer accepted.
     ASSERT_TRUE(Dismiss("PawnShop.OkBtnPress"));
     Run("press PawnShop.SlotAdd\npress PawnShop.AddOfferBtn 0");
-    Run("press PawnShop.RemoveFromInventory 63 210 63\nframes 1");
-    EXPECT_EQ(Answer("get CardManager.cardsList"), Json::parse(R"([{"spriteName": "61", "amount": 200}])"));
+    Run("press PawnShop.RemoveFromInventory 64 220 64\nframes 1");
+    EXPECT_EQ(Answer("get CardManager.cardsList"), Json::parse(R"([{"spriteName": "45", "amount": 110}])"));
     ASSERT_TRUE(Dismiss("PawnShop.OkBtn2Press"));
     Run("slide PawnShop.OnSliderValueChanged 300" + ArgsOf("PawnShop.OnSliderValueChanged"));
     Run("press PawnShop.PriceDoneBtn" + ArgsOf("PawnShop.PriceDoneBtn"));

@@ -28,9 +28,12 @@ const char* ToString(NetworkReachability r) {
 
 NetworkReachability Device::internetReachability() const {
     if (forced) return *forced;
+    const auto now = std::chrono::steady_clock::now();
+    if (measured && now - measuredAt < std::chrono::duration<double>(kRefreshSeconds)) return *measured;
+    measuredAt = now;
     // Any interface that is up and running, other than loopback, counts as a local network.
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    if (getifaddrs(&list) != 0) return *(measured = NetworkReachability::NotReachable);
     bool up = false;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
         if (!a->ifa_addr) continue;
@@ -38,7 +41,7 @@ NetworkReachability Device::internetReachability() const {
         if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up = true;
     }
     freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return *(measured = up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable);
 }
 
 bool Device::OpenURL(const std::string& url) {

@@ -2,6 +2,7 @@
 // vibration, the screen's sleep time-out and the multi-touch switch. Front ends read the
 // requests (quit, addresses opened) and carry them out.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +15,11 @@ const char* ToString(NetworkReachability r);
 
 class Device {
 public:
-    // The machine's own state unless a value was set (the console's `net`).
+    // The machine's own state unless a value was set (the console's `net`). The machine's state is
+    // read from its interface list at most once per kRefreshSeconds of wall-clock time: the game
+    // asks many times a second, and a faster-than-real-time run asks thousands of times.
     NetworkReachability internetReachability() const;
+    static constexpr double kRefreshSeconds = 2.0;
     void SetReachability(std::optional<NetworkReachability> value) { forced = value; }
 
     // Opens a web address with the desktop's opener, started with an argument list (never a
@@ -39,6 +43,8 @@ public:
 
 private:
     std::optional<NetworkReachability> forced;
+    mutable std::optional<NetworkReachability> measured;
+    mutable std::chrono::steady_clock::time_point measuredAt;
 };
 
 }  // namespace sb

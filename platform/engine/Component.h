@@ -28,7 +28,9 @@ public:
     virtual const char* TypeName() const = 0;
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The base does nothing and marks the component as one without a per-frame step, so that the
+    // engine stops calling it (a class that has one overrides it and never calls this).
+    virtual void Update() { updates = false; }
     virtual void OnDestroy() {}
     // The application's pause (true) and resume (false) notices.
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -64,6 +66,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool destroyed = false;
+    bool updates = true;
 };
 
 }  // namespace sb

@@ -6,20 +6,26 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/storage/DiskStorage.h"
 #include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
 namespace {
-Engine* current = nullptr;
-}
+// Per thread: a simulation runs one engine on each of its threads.
+thread_local Engine* current = nullptr;
+}  // namespace
 
 Engine::Engine(EngineConfig cfg)
-    : library(cfg.contentDir), prefs(cfg.dataDir / Preferences::kFileName), config(std::move(cfg)) {
+    : library(cfg.contentDir),
+      data(cfg.storage ? cfg.storage : std::make_shared<DiskStorage>(cfg.dataDir)),
+      prefs(data),
+      config(std::move(cfg)) {
     previous = current;
     current = this;
+    GameObject::TreeChanged();  // nothing kept about another engine's trees holds for this one
     survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-    analytics = std::make_unique<LocalAnalyticsService>(config.dataDir, device, [this] { return realtime; });
+    analytics = std::make_unique<LocalAnalyticsService>(data, device, [this] { return realtime; });
     if (config.seedGiven) {
         Random::Seed(config.seed);
     } else {
@@ -130,6 +136,7 @@ void Engine::TearDown(GameObject* object) {
     tweens.KillTarget(object);
     if (currentSelectedGameObject == object) currentSelectedGameObject = nullptr;
     object->destroyed = true;
+    GameObject::TreeChanged();
 }
 
 void Engine::UnloadActive() {
@@ -143,6 +150,7 @@ void Engine::UnloadActive() {
                          pendingDestroy.end());
     frameComponents.clear();
     active.reset();
+    GameObject::TreeChanged();
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
@@ -157,12 +165,14 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     if (!owned) return;
     owned->SetScene(survivors.get());
     survivors->roots.push_back(std::move(owned));
+    GameObject::TreeChanged();
 }
 
 void Engine::Destroy(GameObject* object) {
     if (!object || object->destroyed) return;
     // Marked at once, so that nothing starts or updates it again; removed at the end of frame.
     object->destroyed = true;
+    GameObject::TreeChanged();
     pendingDestroy.push_back(object);
 }
 
@@ -186,18 +196,22 @@ GameObject* Engine::Instantiate(const Prefab* prefab, GameObject* parent) {
     return root;
 }
 
+namespace {
+bool WalkUntil(GameObject& o, const std::function<bool(GameObject&)>& visit) {
+    if (o.IsDestroyed()) return false;
+    if (visit(o)) return true;
+    // By index: a visit may add children.
+    for (int i = 0; i < o.childCount(); ++i)
+        if (WalkUntil(*o.GetChild(i), visit)) return true;
+    return false;
+}
+}  // namespace
+
 bool Engine::ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
-    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-        if (o.destroyed) return false;
-        if (visit(o)) return true;
-        for (size_t i = 0; i < o.children.size(); ++i)
-            if (walk(*o.children[i])) return true;
-        return false;
-    };
     for (Scene* s : {active.get(), survivors.get()}) {
         if (!s) continue;
         for (size_t i = 0; i < s->roots.size(); ++i)
-            if (walk(*s->roots[i])) return true;
+            if (WalkUntil(*s->roots[i], visit)) return true;
     }
     return false;
 }
@@ -226,6 +240,8 @@ GameObject* Engine::FindObject(std::string_view nameOrPath) const {
 }
 
 void Engine::SnapshotComponents() {
+    // The list of the last frame stands while no tree changed since (most frames change none).
+    if (snapshotVersion == GameObject::TreeVersion() && snapshotValid) return;
     frameComponents.clear();
     // Recursion by index over the live tree; the list keeps its capacity between frames so a
     // steady frame allocates nothing.
@@ -233,7 +249,9 @@ void Engine::SnapshotComponents() {
         std::vector<Component*>& out;
         void Walk(GameObject& o) {
             if (o.destroyed || !o.active) return;
-            for (auto& c : o.components) out.push_back(c.get());
+            // A started component without a per-frame step has nothing left to do in a frame.
+            for (auto& c : o.components)
+                if (!c->started || c->updates) out.push_back(c.get());
             for (auto& child : o.children) Walk(*child);
         }
     } walker{frameComponents};
@@ -241,6 +259,15 @@ void Engine::SnapshotComponents() {
         if (!s) continue;
         for (auto& r : s->roots) walker.Walk(*r);
     }
+    snapshotVersion = GameObject::TreeVersion();
+    snapshotValid = true;
+}
+
+bool Engine::RunsThisFrame(const Component* c) const {
+    // Every listed component was active in the hierarchy when the list was made; while no tree
+    // changed since, only its own flags can have changed.
+    if (snapshotVersion == GameObject::TreeVersion()) return c->enabled && !c->destroyed;
+    return c->isActiveAndEnabled();
 }
 
 void Engine::QueueTap(Button* button) { queuedTaps.push_back(button); }
@@ -313,14 +340,15 @@ void Engine::Step(float realDelta) {
 
     // 3. Start steps, 4. updates: over the components alive when the frame began.
     SnapshotComponents();
-    if (paused) std::erase_if(frameComponents, [this](Component* c) { return !RunsNow(*c); });
+    // The list is kept across frames, so a paused frame filters it without changing it.
+    const auto runs = [&](const Component* c) { return RunsThisFrame(c) && (!paused || RunsNow(*c)); };
     for (Component* c : frameComponents) {
-        if (c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
+        if (c->started || !c->awoken || !runs(c)) continue;
         c->started = true;
         c->Start();
     }
     for (Component* c : frameComponents) {
-        if (c->started && c->isActiveAndEnabled()) c->Update();
+        if (c->updates && c->started && runs(c)) c->Update();
     }
     if (paused) {
         // The game sleeps: what it waits for and what it asked to load wait for the resume.

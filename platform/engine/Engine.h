@@ -1,5 +1,6 @@
 // The engine: the active scene and the surviving objects, the frame loop, time, and the services
-// the game reaches through it. One engine is current at a time (tests make one per case).
+// the game reaches through it. One engine is current at a time on each thread (tests make one per
+// case; a simulation runs one per thread), and everything class-wide of the game is per thread too.
 //
 // One frame, in this order (Engine::Step):
 //   1. time advances (scaled by the time scale; real time by the frame's length)
@@ -31,6 +32,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/media/Library.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -42,6 +44,9 @@ struct EngineConfig {
     std::filesystem::path contentDir;  // content/*.json
     uint64_t seed = 0;
     bool seedGiven = false;
+    // Where the data folder's files live: null for the folder dataDir on disk (DiskStorage);
+    // a MemoryStorage keeps them in memory (shared with the next engine for a relaunch).
+    std::shared_ptr<StorageBackend> storage;
 };
 
 using SceneBuild = std::function<void(Scene&)>;
@@ -88,6 +93,8 @@ public:
     GameObject* FindObject(std::string_view nameOrPath) const;
     // Visits every living object, the active scene's first, depth first in child order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // The same walk, ended by the first visit that returns true; true when one did.
+    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -154,15 +161,18 @@ public:
     TweenEngine tweens;
     Device device;
     Library library;
+    // The data folder, recovered (journal rolled forward, temporary files removed) when the
+    // engine is made, before anything reads it.
+    DataFolder data;
     Preferences prefs;
     const EngineConfig config;
     // The analytics service (the local one unless a test puts another in); polled in Step.
     std::unique_ptr<AnalyticsService> analytics;
 
 private:
-    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
     void SnapshotComponents();
     void DeliverApplicationPause(bool paused);
+    bool RunsThisFrame(const Component* c) const;
     void DestroyNow(GameObject* object);
     void TearDown(GameObject* object);
     void UnloadActive();
@@ -180,6 +190,8 @@ private:
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingAwake;
     std::vector<Component*> frameComponents;
+    uint64_t snapshotVersion = 0;
+    bool snapshotValid = false;
     std::vector<Button*> queuedTaps;
     bool backKeyQueued = false;
     bool devicePaused = false;

@@ -7,7 +7,20 @@
 
 namespace sb {
 
+namespace {
+thread_local uint64_t treeVersion = 0;
+}
+
+uint64_t GameObject::TreeVersion() { return treeVersion; }
+void GameObject::TreeChanged() { ++treeVersion; }
+
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+void GameObject::SetActive(bool value) {
+    if (active == value) return;
+    active = value;
+    TreeChanged();
+}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
@@ -56,6 +69,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto self = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    TreeChanged();
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -67,6 +81,7 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
             auto owned = std::move(*it);
             list.erase(it);
             owned->parentObject = nullptr;
+            TreeChanged();
             return owned;
         }
     }
@@ -78,6 +93,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     child->SetScene(owningScene);
     const auto at = index < 0 || index > childCount() ? children.end() : children.begin() + index;
     children.insert(at, std::move(child));
+    TreeChanged();
 }
 
 void GameObject::SetScene(Scene* s) {
@@ -99,6 +115,7 @@ void GameObject::SetParent(GameObject* newParent) {
     } else {
         self->parentObject = nullptr;
         owningScene->roots.push_back(std::move(self));
+        TreeChanged();
     }
 }
 
@@ -128,6 +145,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component* raw = component.get();
     components.push_back(std::move(component));
+    TreeChanged();
     if (Engine::Exists()) Engine::Get().OnComponentAdded(raw);
 }
 

@@ -3,6 +3,7 @@
 // objects stay allocated, detached and marked, until their scene unloads, so that a stale
 // reference never points at freed memory.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ public:
 
     bool activeSelf() const { return active; }
     bool activeInHierarchy() const;
-    void SetActive(bool value) { active = value; }
+    void SetActive(bool value);
     bool IsDestroyed() const { return destroyed; }
 
     GameObject* parent() const { return parentObject; }
@@ -50,6 +51,13 @@ public:
     void SetAsLastSibling();
     // Moves this object under a new parent (null: a root of its scene), as the last child.
     void SetParent(GameObject* newParent);
+    // Bumps at every change of the object trees of this thread that can change which components
+    // a frame visits or in which order: an object made, moved, activated, deactivated or
+    // destroyed, a component added, a scene built or unloaded. The engine keeps its per-frame
+    // component list while it stands still.
+    static uint64_t TreeVersion();
+    static void TreeChanged();
+
     // The names from the scene root down to this object, joined by '/'.
     std::string Path() const;
     Scene* scene() const { return owningScene; }

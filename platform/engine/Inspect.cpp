@@ -8,7 +8,7 @@
 namespace sb {
 namespace {
 std::map<std::string, std::function<ValueRef()>, std::less<>>& Registry() {
-    static std::map<std::string, std::function<ValueRef()>, std::less<>> registry;
+    thread_local std::map<std::string, std::function<ValueRef()>, std::less<>> registry;
     return registry;
 }
 
@@ -70,6 +70,37 @@ std::vector<Component*> ComponentsOfClass(const Engine& engine, std::string_view
     return out;
 }
 
+namespace {
+// The wanted component of a class (null when there are fewer), and how many were seen. The walk
+// ends at the one asked for; only a miss counts them all (for the message). Answers are kept
+// while the object trees stand still, so that a driver asking every few frames walks rarely.
+std::pair<Component*, size_t> FindComponent(const Engine& engine, const std::string& className, size_t wanted) {
+    struct Cache {
+        const Engine* engine = nullptr;
+        uint64_t version = 0;
+        std::map<std::pair<std::string, size_t>, std::pair<Component*, size_t>> found;
+    };
+    thread_local Cache cache;
+    if (cache.engine != &engine || cache.version != GameObject::TreeVersion()) {
+        cache.found.clear();
+        cache.engine = &engine;
+        cache.version = GameObject::TreeVersion();
+    }
+    const auto key = std::make_pair(className, wanted);
+    if (auto it = cache.found.find(key); it != cache.found.end()) return it->second;
+    size_t seen = 0;
+    Component* component = nullptr;
+    engine.ForEachObjectUntil([&](GameObject& o) {
+        for (auto& c : o.Components()) {
+            const char* name = c->TypeName();
+            if (name[0] == className[0] && className == name && seen++ == wanted) return component = c.get(), true;
+        }
+        return false;
+    });
+    return cache.found[key] = {component, seen};
+}
+}  // namespace
+
 Json ComponentFields(Component& component) {
     detail::JsonBuilder b;
     component.Reflect(b);
@@ -82,18 +113,15 @@ bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string
     std::vector<Step> steps;
     if (!ParseSteps(path, root, rootIndex, steps, error)) return false;
 
-    const auto components = ComponentsOfClass(engine, root);
+    const size_t wanted = rootIndex < 0 ? 0 : static_cast<size_t>(rootIndex);
+    auto [component, seen] = FindComponent(engine, root, wanted);
     size_t first = 0;
     ValueRef current;
-    Component* component = nullptr;
-    if (!components.empty()) {
-        const size_t i = rootIndex < 0 ? 0 : static_cast<size_t>(rootIndex);
-        if (i >= components.size())
-            return error = "index " + std::to_string(i) + " of " + root + " out of range (" +
-                           std::to_string(components.size()) + ")",
-                   false;
-        component = components[i];
-    } else {
+    if (!component && seen > 0)
+        return error =
+                   "index " + std::to_string(wanted) + " of " + root + " out of range (" + std::to_string(seen) + ")",
+               false;
+    if (!component) {
         auto it = Registry().find(root);
         if (it == Registry().end()) return error = "unknown class " + root, false;
         if (rootIndex > 0)

@@ -10,7 +10,7 @@ struct LogState {
     bool echo = true;
 };
 LogState& State() {
-    static LogState state;
+    thread_local LogState state;
     return state;
 }
 }  // namespace

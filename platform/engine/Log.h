@@ -1,5 +1,5 @@
 // The diagnostic log: plain, warning and error lines to standard error and into a capture
-// that tests and the console drain.
+// that tests and the console drain; the capture is per thread, like the engine.
 #pragma once
 #include <string>
 #include <string_view>

@@ -19,7 +19,7 @@ struct Xoshiro {
     }
 };
 Xoshiro& Gen() {
-    static Xoshiro gen;
+    thread_local Xoshiro gen;
     return gen;
 }
 }  // namespace

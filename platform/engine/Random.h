@@ -1,6 +1,6 @@
-// The one seedable random source. Integer draws from a to b never yield b; float draws may
-// yield both bounds. The draws are our own arithmetic, so a seed gives the same game on every
-// standard library.
+// The one seedable random source, one per thread like the engine. Integer draws from a to b
+// never yield b; float draws may yield both bounds. The draws are our own arithmetic, so a seed
+// gives the same game on every standard library.
 #pragma once
 #include <cstdint>
 

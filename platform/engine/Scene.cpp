@@ -10,6 +10,7 @@ GameObject* Scene::CreateRoot(std::string objectName) {
     o->SetScene(this);
     auto* raw = o.get();
     roots.push_back(std::move(o));
+    GameObject::TreeChanged();
     return raw;
 }
 

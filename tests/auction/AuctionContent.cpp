@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "auction/ItemCost.h"
+#include "inventory/CardsStatus.h"
 #include "platform/ui/Image.h"
 #include "tests/auction/AuctionFixture.h"
 
@@ -32,10 +33,18 @@ TEST_F(AuctionContentFiles, EveryAuctionSceneBuildsFromItsFile) {
         EXPECT_GE(c->CustomerBidPopup.size(), 3u);
         EXPECT_LE(c->CustomerBidPopup.size(), 4u);
         EXPECT_EQ(c->CustomerBidAmount[1]->gameObject()->name, "BidAmount1");
-        for (GameObject* item : c->bidItems) {
-            const std::string sprite = item->GetComponent<Image>()->sprite;
+        // A search shows the lot's appraisal of an item (its catalogue value where the lot gives
+        // none); the item's card on the take-to-inventory panel pays the catalogue value.
+        const auto cards = engine->FindObjectsOfType<CardsStatus>(true);
+        ASSERT_EQ(cards.size(), c->bidItems.size());
+        for (size_t i = 0; i < c->bidItems.size(); ++i) {
+            const std::string sprite = c->bidItems[i]->GetComponent<Image>()->sprite;
             EXPECT_TRUE(engine->library.LoadSprite(sprite).has_value()) << sprite;
-            EXPECT_EQ((*catalogue)[sprite.substr(7)]["value"].get<int32_t>(), item->GetComponent<ItemCost>()->itemCost);
+            const int32_t value = (*catalogue)[sprite.substr(7)]["value"].get<int32_t>();
+            const int32_t appraisal = file["lot"][i].value("itemCost", value);
+            EXPECT_EQ(c->bidItems[i]->GetComponent<ItemCost>()->itemCost, appraisal);
+            EXPECT_EQ(c->bidItemsPrices[i]->text, fmt::format("Approx. {}$", appraisal));
+            EXPECT_EQ(cards[i]->CardAmount, value);
         }
         EXPECT_EQ(Get("SoundManager.Text1Voice"), "AuctionHint1");
         EXPECT_EQ(Get("SoundManager.Text4Voice"), "AuctionHint4");
@@ -75,6 +84,7 @@ const Rejected kRejected[] = {
     {"item_without_search.json", "lot[2].search"},
     {"no_empty_phrases.json", "EmpryBalanceText"},
     {"female_not_second.json", "customers[1].female"},
+    {"negative_appraisal.json", "lot[1].itemCost"},
 };
 
 class RejectedContent : public AuctionFixture, public ::testing::WithParamInterface<Rejected> {};

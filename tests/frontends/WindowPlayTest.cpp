@@ -148,7 +148,7 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     ASSERT_TRUE(Click("GameController.OkBtn2Press", 30));
 
     // The take-to-inventory panel: the two dearest items kept, the rest sold at once.
-    ASSERT_TRUE(Click("TakeItemsToInventary.CollectCards 1"));
+    ASSERT_TRUE(Click("TakeItemsToInventary.CollectCards 0"));
     ASSERT_TRUE(Click("TakeItemsToInventary.CollectCards 3"));
     EXPECT_EQ(Get("TakeItemsToInventary.TotalCollectItems.text"), "2/3");
     ASSERT_TRUE(Click("TakeItemsToInventary.TakeInventoryBtn"));
@@ -158,7 +158,7 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     EXPECT_EQ(Pref(keys::TotalCards), 2);
     const int32_t afterAuction = Pref(keys::TotalAmount);
 
-    // The inventory, then the pawn shop: a slot, the Venetian Masks in it, a price dragged on
+    // The inventory, then the pawn shop: a slot, the Video Camera in it, a price dragged on
     // the slider, an offer asked for and accepted.
     ASSERT_TRUE(Click("InventoryData.OkBtnPress", 30));
     ASSERT_TRUE(Click("InventoryData.PawnshopBtnPress"));
@@ -167,7 +167,7 @@ TEST_F(WindowPlay, ANewPlayersWholeCycleByMouse) {
     ASSERT_TRUE(Click("PawnShop.OkBtnPress", 30));
     ASSERT_TRUE(Click("PawnShop.SlotAdd"));
     ASSERT_TRUE(Click("PawnShop.AddOfferBtn 0"));
-    ASSERT_TRUE(Click("PawnShop.RemoveFromInventory 63 210 63"));
+    ASSERT_TRUE(Click("PawnShop.RemoveFromInventory 64 220 64"));
     ASSERT_TRUE(Click("PawnShop.OkBtn2Press", 30));
     std::string error;
     ASSERT_TRUE(w.Execute("drag PawnShop.OnSliderValueChanged 300" + ArgsOf("PawnShop.OnSliderValueChanged"), error))

@@ -255,7 +255,7 @@ std::ostream& operator<<(std::ostream& out, const EndingCase& c) {
 
 class TakeToInventoryEnding : public TakeToInventory, public ::testing::WithParamInterface<EndingCase> {};
 
-// Auction 1's lot: Basketball 35, Venetian Masks 210, Fishing Rod 75, Satellite Dish 200.
+// Auction 1's lot: Video Camera 220, Oil Lamp 95, Microphone 95, Headphones 110.
 TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextScene) {
     const EndingCase& c = GetParam();
     WinAndContinue("GamePlay1", 1000);
@@ -305,7 +305,7 @@ TEST_P(TakeToInventoryEnding, PlainPayoutInRealTimeThenTheKeptCardsAndTheNextSce
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TakeToInventoryEnding,
-                         ::testing::Values(EndingCase{{2, 0}, 410 + 82, {{"36", 75}, {"11", 35}}, scenes::Inventory},
+                         ::testing::Values(EndingCase{{2, 0}, 205 + 41, {{"44", 95}, {"64", 220}}, scenes::Inventory},
                                            EndingCase{{}, 520 + 104, {}, scenes::SelectionScene}));
 
 }  // namespace

@@ -1,0 +1,40 @@
+// `shutterbid simulate`: many playthroughs of the styles over a range of seeds, in parallel
+// threads (one engine each), summed up into a JSON report with its plots written beside it.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontends/simulator/Playthrough.h"
+#include "platform/engine/Reflection.h"
+
+namespace sb::sim {
+
+struct SimulateOptions {
+    long playthroughs = 1000;  // in all, shared evenly among the styles
+    uint64_t firstSeed = 1;    // playthrough i of each style plays seed firstSeed + i
+    std::vector<Style> styles{Style::Careful, Style::Greedy, Style::Random, Style::Trader};
+    int threads = 0;  // 0: one per core
+    std::filesystem::path out = "simulation/report.json";
+    std::filesystem::path contentDir;
+    std::filesystem::path replayScript;  // the console script of the first style's first seed
+    std::filesystem::path economy;       // ECONOMY.md made from the report
+    std::string commandLine;             // as typed, for the documents it writes
+    bool plots = true;
+};
+
+// Parses `simulate`'s options (argv[0] is "simulate"); false with the reason.
+bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& options, std::string& error);
+const char* SimulateUsage();
+
+// Plays every playthrough; the results in the order (style, seed).
+std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options);
+
+// The report of a run as JSON (what ECONOMY.md and the plots are made from).
+Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions& options);
+
+// The whole command: plays, writes the report, the plots and the replay script. The exit status.
+int RunSimulate(const SimulatedGame& game, const SimulateOptions& options);
+
+}  // namespace sb::sim
