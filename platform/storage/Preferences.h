@@ -47,7 +47,4 @@ int32_t GetInt(std::string_view key);
 bool SetInt(std::string_view key, int32_t value);
 }  // namespace Prefs
 
-// Whether the bytes are well-formed UTF-8.
-bool ValidUtf8(std::string_view text);
-
 }  // namespace sb
