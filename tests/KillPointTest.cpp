@@ -247,6 +247,31 @@ TEST_F(KillPoints, WinningAndTakingALot) {
     }
 }
 
+// Killed with the take-to-inventory panel open, items ticked, after the price: the next launch
+// pays the lot out (plain, nothing kept) before any scene.
+TEST_F(KillPoints, AKillWhileThePanelIsOpenEndsWithTheLotPaidOut) {
+    Prefs(1000);
+    TakeSnapshot();
+    const bool finished = RunKilledAt(
+        -1, [&] { Open("GamePlay1"); },
+        [&] {
+            for (int f = 0; f < 120 * 60 && !Press("GameController.ContinueBtnPress"); ++f) {
+                Press("GameController.BidBtnPress");
+                Press("GameController.CollectAllItemBtnPress");
+                Frames(1);
+            }
+            Run("frames 1\npress TakeItemsToInventary.CollectCards 0\npress TakeItemsToInventary.TakeInventoryBtn");
+            ::_exit(0);
+        });
+    ASSERT_FALSE(finished);
+    std::ifstream in(dataDir / TakeItemsToInventary::kLotFile);
+    const Json lot = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(lot.is_object()) << "the lot was saved with its price";
+    const int32_t price = lot["price"], payout = lot["payout"];
+    EXPECT_EQ(Relaunch(), fmt::format("money {} inventory [] on sale [] slots 0", 1000 - price + payout));
+    EXPECT_TRUE(LogHas("was paid for but not paid out"));
+}
+
 // The reward videos' payouts: the auction's and the selection screen's.
 TEST_F(KillPoints, RewardPayouts) {
     for (const char* scene : {"SelectionScene", "GamePlay1"}) {
