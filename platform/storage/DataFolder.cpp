@@ -240,23 +240,29 @@ bool DataFolder::EndStep() {
 
 bool DataFolder::Commit() {
     if (held.empty()) return true;
-    FileSet files;
-    files.reserve(held.size());
     for (Held& h : held) {
         if (h.later) {
             h.content = h.later();
             h.later = nullptr;
         }
-        files.emplace_back(h.name, h.removed ? std::nullopt : std::optional<std::string>(h.content));
     }
     std::string error;
-    const bool journal = files.size() > 1;
-    if (journal && !backend->Replace(kJournalFile, EncodeJournal(files), error)) {
-        Fail(error);
-        return false;
+    const auto apply = [&](const Held& h) {
+        return h.removed ? backend->Remove(h.name, error) : backend->Replace(h.name, h.content, error);
+    };
+    const bool journal = held.size() > 1;
+    if (journal) {
+        FileSet files;
+        files.reserve(held.size());
+        for (const Held& h : held)
+            files.emplace_back(h.name, h.removed ? std::nullopt : std::optional<std::string>(h.content));
+        if (!backend->Replace(kJournalFile, EncodeJournal(files), error)) {
+            Fail(error);
+            return false;
+        }
     }
-    for (const auto& [name, content] : files) {
-        if (!(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
+    for (const Held& h : held) {
+        if (!apply(h)) {
             Fail(error);
             return false;
         }
