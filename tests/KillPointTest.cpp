@@ -272,6 +272,27 @@ TEST_F(KillPoints, AKillWhileThePanelIsOpenEndsWithTheLotPaidOut) {
     EXPECT_TRUE(LogHas("was paid for but not paid out"));
 }
 
+// The pawn shop's start counts every slot on in the preferences, and saves them once.
+TEST_F(KillPoints, ThePawnShopsStartSavesThePreferencesOnceForAnyNumberOfSlots) {
+    for (const int slots : {3, 300}) {
+        SCOPED_TRACE(slots);
+        console.reset();
+        engine.reset();
+        Prefs(500);
+        std::string row = "0";
+        for (int i = 1; i < slots; ++i) row += "," + std::to_string(i);
+        Write("SellingItemData.json", R"({"slote": [)" + row + "]}");
+        int prefsReplaced = 0;
+        storage::SetSavePointHook([&](std::string_view step, std::string_view name) {
+            prefsReplaced += step == "rename" && name == "prefs.json";
+        });
+        Open("PawnShop");
+        storage::SetSavePointHook(nullptr);
+        EXPECT_EQ(prefsReplaced, 1);
+        EXPECT_EQ(Pref("SlotName"), slots);
+    }
+}
+
 // The reward videos' payouts: the auction's and the selection screen's.
 TEST_F(KillPoints, RewardPayouts) {
     for (const char* scene : {"SelectionScene", "GamePlay1"}) {
