@@ -8,6 +8,7 @@
 #include "core/Money.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
+#include "inventory/TakeItemsToInventary.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/Preferences.h"
 
@@ -61,7 +62,11 @@ Routine GameController::FinalTextShow() {
     // The payment: the one change of money in an auction, made once per won lot.
     SetText(PaidValue, money::Format(LastBidNumber));
     const int32_t walletBefore = Prefs::GetInt(keys::TotalAmount);
-    Prefs::SetInt(keys::TotalAmount, money::Sub(walletBefore, LastBidNumber));
+    // The lot is saved with its price, so that a paid lot can never be lost.
+    if (auto* panel = Engine::Get().FindObjectOfType<TakeItemsToInventary>(true))
+        panel->LotPaid(LastBidNumber);
+    else
+        Prefs::SetInt(keys::TotalAmount, money::Sub(walletBefore, LastBidNumber));
     if (bidBoard) bidBoard->Paid(walletBefore, LastBidNumber);
     ShowWallet();
     if (Prefs::GetInt(keys::TutorialIndication) != 0)

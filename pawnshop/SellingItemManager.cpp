@@ -96,9 +96,7 @@ void SellingItemManager::LoadSellingPoint() {
     sellingSlotePoint = std::move(loaded);
 }
 
-void SellingItemManager::SaveSellingPoint() {
-    saved::WriteJson(kPointFile, SlotePointJson(sellingSlotePoint));
-}
+void SellingItemManager::SaveSellingPoint() { saved::WriteJson(kPointFile, SlotePointJson(sellingSlotePoint)); }
 
 void SellingItemManager::RemoveCardFromList(int32_t indexToRemove) {
     if (indexToRemove < 0 || static_cast<size_t>(indexToRemove) >= cardsList.size()) {

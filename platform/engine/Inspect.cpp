@@ -31,6 +31,8 @@ bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::
         const size_t start = i;
         while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) ++i;
         if (i == start || i >= path.size() || path[i] != ']') return false;
+        // An index with more digits than any list could need is refused, not converted.
+        if (i - start > 9) return false;
         out = std::stol(std::string(path.substr(start, i - start)));
         ++i;
         return true;
