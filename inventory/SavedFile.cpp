@@ -11,8 +11,7 @@ Found ReadJson(const std::filesystem::path& path, Json& out) {
     if (!files::Exists(path)) {
         // A folder or other non-file under the name is not the player's data, but it must not be
         // written over either: treat it as unreadable.
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return Found::Missing;
+        if (!files::Taken(path)) return Found::Missing;
         Reject(path, "not a regular file");
         return Found::Rejected;
     }

@@ -2,32 +2,24 @@
 
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
 namespace {
 bool ParseLong(const std::string& s, long& out) {
-    try {
-        size_t used = 0;
-        out = std::stol(s, &used);
-        return used == s.size();
-    } catch (...) {
+    long long v = 0;
+    if (!ReadWholeLong(s, v) || v < std::numeric_limits<long>::min() || v > std::numeric_limits<long>::max())
         return false;
-    }
+    out = static_cast<long>(v);
+    return true;
 }
-bool ParseDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
+bool ParseDouble(const std::string& s, double& out) { return ReadWholeDouble(s, out) && std::isfinite(out); }
 bool SplitBinding(const std::string& text, std::string& cls, std::string& op) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return false;

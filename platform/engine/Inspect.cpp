@@ -1,9 +1,11 @@
 #include "platform/engine/Inspect.h"
 
 #include <cctype>
+#include <limits>
 #include <map>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Numbers.h"
 
 namespace sb {
 namespace {
@@ -31,7 +33,10 @@ bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::
         const size_t start = i;
         while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) ++i;
         if (i == start || i >= path.size() || path[i] != ']') return false;
-        out = std::stol(std::string(path.substr(start, i - start)));
+        long long v = 0;
+        if (!ReadWholeLong(std::string(path.substr(start, i - start)), v) || v > std::numeric_limits<long>::max())
+            return false;
+        out = static_cast<long>(v);
         ++i;
         return true;
     };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <random>
 
 #include "platform/device/Device.h"
@@ -37,14 +36,8 @@ std::string UtcNow() {
 
 // Whether the file exists and its last byte is not a line end (a line torn by a crash).
 bool EndsInTornLine(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size <= 0) return false;
-    in.seekg(size - 1);
-    char last = '\n';
-    in.get(last);
-    return in && last != '\n';
+    const std::optional<char> last = files::LastByte(path);
+    return last && *last != '\n';
 }
 }  // namespace
 

@@ -1,14 +1,13 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/engine/Log.h"
 
@@ -31,6 +30,20 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// Files are handled through the POSIX calls alone (no file streams, no std::filesystem
+// operations), which every target has, the browser's WebAssembly system interface among them.
+bool Stat(const fs::path& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+// Makes the folder and its missing parents; an error shows later, when a file in it is opened.
+void MakeFolders(const fs::path& folder) {
+    fs::path at;
+    for (const fs::path& part : folder) {
+        at /= part;
+        struct stat st {};
+        if (!at.empty() && !Stat(at, st)) ::mkdir(at.c_str(), 0755);
+    }
+}
+
 void SyncFolder(const fs::path& folder) {
     const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
@@ -41,31 +54,53 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    struct stat st {};
+    return Stat(path, st) && S_ISREG(st.st_mode);
+}
+
+bool Taken(const fs::path& path) {
+    struct stat st {};
+    return Stat(path, st);
 }
 
 std::optional<std::string> ReadText(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!Taken(path)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Log::Error("Cannot read " + path.string() + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        Log::Error("Cannot read " + path.string());
-        return std::nullopt;
+    std::string text;
+    char chunk[16384];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            Log::Error("Cannot read " + path.string() + ": " + std::strerror(e));
+            return std::nullopt;
+        }
+        text.append(chunk, static_cast<size_t>(n));
     }
-    return buffer.str();
+    ::close(fd);
+    return text;
+}
+
+std::optional<char> LastByte(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<char> last;
+    char c = 0;
+    if (::lseek(fd, -1, SEEK_END) >= 0 && ::read(fd, &c, 1) == 1) last = c;
+    ::close(fd);
+    return last;
 }
 
 bool WriteText(const fs::path& path, std::string_view text) {
-    std::error_code ec;
     const fs::path folder = path.parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (!folder.empty()) MakeFolders(folder);
     std::random_device rd;
     const fs::path temp = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -77,13 +112,13 @@ bool WriteText(const fs::path& path, std::string_view text) {
     const int savedErrno = errno;
     ::close(fd);
     if (!written) {
-        fs::remove(temp, ec);
+        ::unlink(temp.c_str());
         Log::Error("Cannot write " + path.string() + ": " + std::strerror(savedErrno));
         return false;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int e = errno;
-        fs::remove(temp, ec);
+        ::unlink(temp.c_str());
         Log::Error("Cannot replace " + path.string() + ": " + std::strerror(e));
         return false;
     }
@@ -97,11 +132,9 @@ fs::path MoveAside(const fs::path& path, std::string_view why) {
     fs::path aside = path.string() + ".unreadable-" + std::to_string(stamp);
     for (int n = 1; Exists(aside); ++n)
         aside = path.string() + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
         Log::Error("The file " + path.string() + " cannot be read (" + std::string(why) +
-                   ") and could not be moved aside: " + ec.message());
+                   ") and could not be moved aside: " + std::strerror(errno));
         return {};
     }
     SyncFolder(path.parent_path());
@@ -111,8 +144,7 @@ fs::path MoveAside(const fs::path& path, std::string_view why) {
 }
 
 bool AppendLine(const fs::path& path, std::string_view line) {
-    std::error_code ec;
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    if (!path.parent_path().empty()) MakeFolders(path.parent_path());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("Cannot append to " + path.string() + ": " + std::strerror(errno));

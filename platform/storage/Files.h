@@ -10,6 +10,8 @@
 namespace sb::files {
 
 bool Exists(const std::filesystem::path& path);
+// Whether anything (a file, a folder) is under the name.
+bool Taken(const std::filesystem::path& path);
 // The whole file; nullopt when it is missing or cannot be read (the latter is logged).
 std::optional<std::string> ReadText(const std::filesystem::path& path);
 // The atomic replace described above; logs an error and returns false on failure.
@@ -19,5 +21,7 @@ bool WriteText(const std::filesystem::path& path, std::string_view text);
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string_view why);
 // Appends one line and syncs it (logs: a crash loses at most the line being written).
 bool AppendLine(const std::filesystem::path& path, std::string_view line);
+// The file's last byte; nullopt when it is missing, empty or cannot be read.
+std::optional<char> LastByte(const std::filesystem::path& path);
 
 }  // namespace sb::files
