@@ -12,7 +12,7 @@ void CardManager::LoadCardsData() {
 
 void CardManager::SaveCardsData() {
     const CardDataListWrapper wrapper(cardsList);
-    saved::WriteJson(saved::PathOf(kFileName), RecordToJson(wrapper));
+    saved::WriteJson(kFileName, RecordToJson(wrapper));
 }
 
 void CardManager::RemoveCardFromList(std::string spriteName, int32_t amount) {

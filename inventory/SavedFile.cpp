@@ -1,35 +1,38 @@
 #include "inventory/SavedFile.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/storage/Files.h"
 
 namespace sb::saved {
 
-std::filesystem::path PathOf(std::string_view fileName) { return Engine::Get().config.dataDir / std::string(fileName); }
+DataFolder& Data() { return Engine::Get().data; }
 
-Found ReadJson(const std::filesystem::path& path, Json& out) {
-    if (!files::Exists(path)) {
-        // A folder or other non-file under the name is not the player's data, but it must not be
-        // written over either: treat it as unreadable.
-        if (!files::Taken(path)) return Found::Missing;
-        Reject(path, "not a regular file");
-        return Found::Rejected;
+Found ReadJson(std::string_view fileName, Json& out) {
+    switch (Data().Stat(fileName)) {
+        case StorageBackend::Kind::Missing:
+            return Found::Missing;
+        case StorageBackend::Kind::Other:
+            // A folder or other non-file under the name is not the player's data, but it must not
+            // be written over either: treat it as unreadable.
+            Reject(fileName, "not a regular file");
+            return Found::Rejected;
+        case StorageBackend::Kind::File:
+            break;
     }
-    const auto text = files::ReadText(path);
+    const auto text = Data().Read(fileName);
     if (!text) {
-        Reject(path, "the file cannot be read");
+        Reject(fileName, "the file cannot be read");
         return Found::Rejected;
     }
     Json parsed = Json::parse(*text, nullptr, false);
     if (parsed.is_discarded()) {
-        Reject(path, "not valid JSON");
+        Reject(fileName, "not valid JSON");
         return Found::Rejected;
     }
     out = std::move(parsed);
     return Found::Parsed;
 }
 
-void Reject(const std::filesystem::path& path, std::string_view why) { files::MoveAside(path, why); }
+void Reject(std::string_view fileName, std::string_view why) { Data().MoveAside(fileName, why); }
 
 bool EveryElementHas(const Json& array, std::initializer_list<const char*> members, std::string& why) {
     for (size_t i = 0; i < array.size(); ++i) {
@@ -40,9 +43,9 @@ bool EveryElementHas(const Json& array, std::initializer_list<const char*> membe
     return true;
 }
 
-bool WriteJson(const std::filesystem::path& path, const Json& json) {
+bool WriteJson(std::string_view fileName, const Json& json) {
     // Invalid UTF-8 in a name is replaced rather than thrown on, so that a save always completes.
-    return files::WriteText(path, json.dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
+    return Data().Write(fileName, json.dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace sb::saved

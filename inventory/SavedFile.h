@@ -2,7 +2,6 @@
 // exists but cannot be read, parsed or understood is moved aside (with an error naming it) so
 // that the next save can never overwrite the player's data with less.
 #pragma once
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -11,28 +10,29 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/storage/DataFolder.h"
 
 namespace sb::saved {
 
-// The file's path in the persistent data folder.
-std::filesystem::path PathOf(std::string_view fileName);
+// The current engine's data folder, where every saved file lives (by name).
+DataFolder& Data();
 
 // What a load found.
 enum class Found { Missing, Rejected, Parsed };
 
 // Reads and parses the file. Missing: nothing is logged or moved. A file that cannot be read or
 // is not JSON is moved aside and Rejected is returned.
-Found ReadJson(const std::filesystem::path& path, Json& out);
+Found ReadJson(std::string_view fileName, Json& out);
 
 // Moves a file whose content was found wrong aside (the error names the file and why).
-void Reject(const std::filesystem::path& path, std::string_view why);
+void Reject(std::string_view fileName, std::string_view why);
 
 // Whether every element of `array` is an object holding all the named members; the first
 // failure is described in `why`.
 bool EveryElementHas(const Json& array, std::initializer_list<const char*> members, std::string& why);
 
-// Writes a record as pretty-printed UTF-8 JSON, atomically.
-bool WriteJson(const std::filesystem::path& path, const Json& json);
+// Writes a record as pretty-printed UTF-8 JSON, atomically (or with the open SaveStep).
+bool WriteJson(std::string_view fileName, const Json& json);
 
 // Loads a list file: one object whose member `member` is the list, read through its one-field
 // wrapper record, every entry holding the `required` members. Missing: the warning "No saved
@@ -41,8 +41,7 @@ bool WriteJson(const std::filesystem::path& path, const Json& json);
 template <class Wrapper, class T>
 Found LoadList(std::string_view fileName, const char* member, std::initializer_list<const char*> required,
                std::vector<T>& list, Json& json) {
-    const auto path = PathOf(fileName);
-    const Found found = ReadJson(path, json);
+    const Found found = ReadJson(fileName, json);
     if (found == Found::Missing) {
         Log::Warning("No saved card data found.");
         return found;
@@ -59,7 +58,7 @@ Found LoadList(std::string_view fileName, const char* member, std::initializer_l
     else if (!RecordFromJson(json, wrapper, why) || !EveryElementHas(json[member], required, why))
         why = std::string(member) + " " + why;
     if (!why.empty()) {
-        Reject(path, why);
+        Reject(fileName, why);
         list.clear();
         return Found::Rejected;
     }

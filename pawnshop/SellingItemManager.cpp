@@ -46,7 +46,7 @@ void SellingItemManager::LoadCardsData() {
 
 void SellingItemManager::SaveCardsData() {
     const SellingCardDataListWrapper wrapper(cardsList);
-    saved::WriteJson(saved::PathOf(kCardsFile), RecordToJson(wrapper));
+    saved::WriteJson(kCardsFile, RecordToJson(wrapper));
 }
 
 void SellingItemManager::LoadSellingSlotes() {
@@ -63,13 +63,12 @@ void SellingItemManager::LoadSellingSlotes() {
 }
 
 void SellingItemManager::SaveSellingActiveSlote() {
-    saved::WriteJson(saved::PathOf(kActiveFile), ActiveSlotesJson(sellingActiveSlotes));
+    saved::WriteJson(kActiveFile, ActiveSlotesJson(sellingActiveSlotes));
 }
 
 void SellingItemManager::LoadSellingPoint() {
-    const auto path = saved::PathOf(kPointFile);
     Json json;
-    switch (saved::ReadJson(path, json)) {
+    switch (saved::ReadJson(kPointFile, json)) {
         case saved::Found::Missing:
             return;
         case saved::Found::Rejected:
@@ -85,7 +84,7 @@ void SellingItemManager::LoadSellingPoint() {
     else if (!RecordFromJson(json["slote"], loaded.slote, why))
         why = "slote " + why;
     if (!why.empty()) {
-        saved::Reject(path, why);
+        saved::Reject(kPointFile, why);
         sellingSlotePoint = initialSlotePoint;
         return;
     }
@@ -98,7 +97,7 @@ void SellingItemManager::LoadSellingPoint() {
 }
 
 void SellingItemManager::SaveSellingPoint() {
-    saved::WriteJson(saved::PathOf(kPointFile), SlotePointJson(sellingSlotePoint));
+    saved::WriteJson(kPointFile, SlotePointJson(sellingSlotePoint));
 }
 
 void SellingItemManager::RemoveCardFromList(int32_t indexToRemove) {

@@ -7,7 +7,9 @@ root="$(pwd)"
 build_dir="${WEB_BUILD_DIR:-build-web}"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-cmake -S . -B "$build_dir" -G Ninja -DSHUTTERBID_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build_dir" -G Ninja -DSHUTTERBID_WEB=ON -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/frontends/web/wasm32-wasi.cmake" "$@" > "$log" 2>&1 ||
   { cat "$log" >&2; exit 1; }
 cmake --build "$build_dir" -j "${JOBS:-8}"

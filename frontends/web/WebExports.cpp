@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/web/WebFrontEnd.h"
+#include "frontends/web/WebStorage.h"
 
 #define SB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -19,10 +20,11 @@ std::string reply;  // the last string handed to the page; valid until the next 
 SB_EXPORT(sb_alloc) void* sb_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
 SB_EXPORT(sb_free) void sb_free(void* p) { std::free(p); }
 
-// Starts the game at `scene` (empty: as a player's run starts), with the data folder /data and
-// the content in /content of the page's file system. A seed of 0 draws afresh.
+// Starts the game at `scene` (empty: as a player's run starts), with the data folder in the
+// page's storage and the content in /content of its file system. A seed of 0 draws afresh.
 SB_EXPORT(sb_start) int sb_start(const char* scene, uint32_t seed) {
     sb::EngineConfig config{"/data", "/content", seed, seed != 0};
+    config.storage = std::make_shared<sb::web::WebStorage>();
     frontEnd = std::make_unique<sb::web::WebFrontEnd>(config, sb::web::TheGame());
     return frontEnd->Start(scene ? scene : "") ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/storage/DiskStorage.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
@@ -14,11 +15,14 @@ Engine* current = nullptr;
 }
 
 Engine::Engine(EngineConfig cfg)
-    : library(cfg.contentDir), prefs(cfg.dataDir / Preferences::kFileName), config(std::move(cfg)) {
+    : library(cfg.contentDir),
+      data(cfg.storage ? cfg.storage : std::make_shared<DiskStorage>(cfg.dataDir)),
+      prefs(data),
+      config(std::move(cfg)) {
     previous = current;
     current = this;
     survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-    analytics = std::make_unique<LocalAnalyticsService>(config.dataDir, device, [this] { return realtime; });
+    analytics = std::make_unique<LocalAnalyticsService>(data, device, [this] { return realtime; });
     if (config.seedGiven) {
         Random::Seed(config.seed);
     } else {

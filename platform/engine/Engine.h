@@ -28,6 +28,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/media/Library.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -39,6 +40,9 @@ struct EngineConfig {
     std::filesystem::path contentDir;  // content/*.json
     uint64_t seed = 0;
     bool seedGiven = false;
+    // Where the data folder's files live: null for the folder dataDir on disk (DiskStorage);
+    // a MemoryStorage keeps them in memory (shared with the next engine for a relaunch).
+    std::shared_ptr<StorageBackend> storage;
 };
 
 using SceneBuild = std::function<void(Scene&)>;
@@ -142,6 +146,9 @@ public:
     TweenEngine tweens;
     Device device;
     Library library;
+    // The data folder, recovered (journal rolled forward, temporary files removed) when the
+    // engine is made, before anything reads it.
+    DataFolder data;
     Preferences prefs;
     const EngineConfig config;
     // The analytics service (the local one unless a test puts another in); polled in Step.

@@ -321,21 +321,21 @@ public:
         After(0, [done = std::move(done)] { Raise(done, AdError()); });
     }
 
-    std::filesystem::path DataFile(const char* name) const { return Engine::Get().config.dataDir / name; }
+    static DataFolder& Data() { return Engine::Get().data; }
 
     void SaveAnswer() {
         const Json j{{"answered", storedAnswer}, {"personalised", storedPersonalised}};
-        files::WriteText(DataFile(AdsSandbox::kConsentFile), j.dump(4));
+        Data().Write(AdsSandbox::kConsentFile, j.dump(4));
     }
 
     void LoadAnswer() {
-        const auto path = DataFile(AdsSandbox::kConsentFile);
-        if (!files::Exists(path)) return;
-        auto text = files::ReadText(path);
+        const char* name = AdsSandbox::kConsentFile;
+        if (Data().Stat(name) == StorageBackend::Kind::Missing) return;
+        auto text = Data().Read(name);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
         if (!text || j.is_discarded() || !j.is_object() || !j.value("answered", Json()).is_boolean() ||
             !j.value("personalised", Json()).is_boolean()) {
-            files::MoveAside(path, "not a consent answer");
+            Data().MoveAside(name, "not a consent answer");
             return;
         }
         storedAnswer = j["answered"].get<bool>();
@@ -343,12 +343,12 @@ public:
     }
 
     void LoadSettings() {
-        const auto path = DataFile(AdsSandbox::kSettingsFile);
-        if (!files::Exists(path)) return;
-        auto text = files::ReadText(path);
+        const char* name = AdsSandbox::kSettingsFile;
+        if (Data().Stat(name) == StorageBackend::Kind::Missing) return;
+        auto text = Data().Read(name);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
         if (!text || j.is_discarded() || !j.is_object()) {
-            files::MoveAside(path, "not a JSON object");
+            Data().MoveAside(name, "not a JSON object");
             return;
         }
         for (auto it = j.begin(); it != j.end(); ++it) {

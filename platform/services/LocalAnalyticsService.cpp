@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <random>
 
 #include "platform/device/Device.h"
@@ -35,15 +36,15 @@ std::string UtcNow() {
 }
 
 // Whether the file exists and its last byte is not a line end (a line torn by a crash).
-bool EndsInTornLine(const std::filesystem::path& path) {
-    const std::optional<char> last = files::LastByte(path);
-    return last && *last != '\n';
+bool EndsInTornLine(const DataFolder& data) {
+    const auto text = data.Read(LocalAnalyticsService::kEventsFile);
+    return text && !text->empty() && text->back() != '\n';
 }
 }  // namespace
 
-LocalAnalyticsService::LocalAnalyticsService(std::filesystem::path folder, const Device& dev, Clock realClock,
+LocalAnalyticsService::LocalAnalyticsService(DataFolder& folder, const Device& dev, Clock realClock,
                                              LocalAnalyticsSettings s)
-    : dataDir(std::move(folder)), device(dev), clock(std::move(realClock)), settings(s), session(NewSessionId()) {}
+    : data(folder), device(dev), clock(std::move(realClock)), settings(s), session(NewSessionId()) {}
 
 bool LocalAnalyticsService::Reachable() const {
     return device.internetReachability() != NetworkReachability::NotReachable;
@@ -92,9 +93,8 @@ void LocalAnalyticsService::Poll() {
 
 void LocalAnalyticsService::LoadRemoteConfig() {
     remote.clear();
-    const auto path = dataDir / kRemoteConfigFile;
-    if (!files::Exists(path)) return;
-    const auto text = files::ReadText(path);  // logs its own error when unreadable
+    if (data.Stat(kRemoteConfigFile) == StorageBackend::Kind::Missing) return;
+    const auto text = data.Read(kRemoteConfigFile);  // logs its own error when unreadable
     if (!text) return;
     const Json json = Json::parse(*text, nullptr, false);
     std::string problem;
@@ -107,7 +107,7 @@ void LocalAnalyticsService::LoadRemoteConfig() {
             if (!it.value().is_string()) problem = "holds a value that is not text under \"" + it.key() + "\"";
     }
     if (!problem.empty()) {
-        Log::Error("The remote configuration " + path.string() + " " + problem +
+        Log::Error("The remote configuration " + data.Describe(kRemoteConfigFile) + " " + problem +
                    "; every remote value keeps its default");
         return;
     }
@@ -132,13 +132,13 @@ void LocalAnalyticsService::Write(std::string_view kind, std::string_view name, 
     // replacement characters rather than failing the event.
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
 
-    const auto path = EventsPath();
     if (!tailChecked) {
         tailChecked = true;
-        endTornLine = EndsInTornLine(path);
+        endTornLine = EndsInTornLine(data);
     }
     if (endTornLine) text.insert(text.begin(), '\n');
-    if (files::AppendLine(path, text)) endTornLine = false;
+    text.push_back('\n');
+    if (data.Append(kEventsFile, text)) endTornLine = false;
 }
 
 void LocalAnalyticsService::CustomEvent(std::string_view name, const EventParameters& parameters) {

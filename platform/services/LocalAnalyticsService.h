@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/services/AnalyticsService.h"
+#include "platform/storage/DataFolder.h"
 
 namespace sb {
 
@@ -41,7 +42,7 @@ public:
     // Real seconds, as the engine counts them.
     using Clock = std::function<double()>;
 
-    LocalAnalyticsService(std::filesystem::path dataDir, const Device& device, Clock realClock,
+    LocalAnalyticsService(DataFolder& data, const Device& device, Clock realClock,
                           LocalAnalyticsSettings settings = {});
 
     void Initialize() override;
@@ -57,7 +58,6 @@ public:
     void Poll() override;
 
     const std::string& SessionId() const { return session; }
-    std::filesystem::path EventsPath() const { return dataDir / kEventsFile; }
 
 private:
     struct Pending {
@@ -69,7 +69,7 @@ private:
     void Write(std::string_view kind, std::string_view name, const EventParameters& parameters);
     void LoadRemoteConfig();
 
-    std::filesystem::path dataDir;
+    DataFolder& data;
     const Device& device;
     Clock clock;
     LocalAnalyticsSettings settings;

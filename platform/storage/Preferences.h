@@ -1,36 +1,53 @@
 // The preferences store: 32-bit signed integers under text keys, kept in "prefs.json" in the
 // data folder. An absent key reads 0. Every write is durable when it returns (the whole store
-// is replaced atomically), so a crash keeps the old value or the new one. A store that cannot
-// be read is moved aside with an error and the game goes on with an empty one.
+// is replaced atomically), or, inside a SaveStep, when the step commits; either way a crash keeps
+// the old value or the new one. A store that cannot be read is moved aside with an error and
+// the game goes on with an empty one. Lookups and writes cost O(log n) plus one pass over the
+// store to serialise it; a step that sets many keys serialises it once.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/storage/DataFolder.h"
 
 namespace sb {
 
 class Preferences {
 public:
-    explicit Preferences(std::filesystem::path file);
+    explicit Preferences(DataFolder& folder);
+    // A store in a folder of its own on disk (tools, tests): `file`'s folder, opened as a DataFolder.
+    explicit Preferences(const std::filesystem::path& file);
+    ~Preferences();
+
     int32_t GetInt(std::string_view key) const;
-    void SetInt(std::string_view key, int32_t value);
+    // False when the value was not saved (the failure is reported by the data folder) or the key
+    // is not valid UTF-8 (nothing changes then).
+    bool SetInt(std::string_view key, int32_t value);
     bool HasKey(std::string_view key) const;
-    const std::filesystem::path& File() const { return file; }
+    size_t Count() const { return values.size(); }
+    // The file as written: a pretty-printed JSON object, keys in byte order.
+    std::string Serialize() const;
 
     static constexpr const char* kFileName = "prefs.json";
 
 private:
     void Load();
-    std::filesystem::path file;
+    std::unique_ptr<DataFolder> own;
+    DataFolder& folder;
     std::map<std::string, int32_t, std::less<>> values;
 };
 
 // The current engine's store.
 namespace Prefs {
 int32_t GetInt(std::string_view key);
-void SetInt(std::string_view key, int32_t value);
+bool SetInt(std::string_view key, int32_t value);
 }  // namespace Prefs
+
+// Whether the bytes are well-formed UTF-8.
+bool ValidUtf8(std::string_view text);
 
 }  // namespace sb

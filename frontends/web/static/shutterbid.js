@@ -1,4 +1,4 @@
-// The page: loads the module and the content, lays the saved data out of IndexedDB, then runs
+// The page: loads the module and the content, reads the saved data out of IndexedDB, then runs
 // one game frame per animation frame: input → sb_frame → painting the frame's drawing on the
 // canvas → the sound orders → committing the saved files that changed. The canvas keeps 16:9
 // at the largest size the screen allows, with black bars (a phone held upright shows the game
@@ -304,16 +304,16 @@ async function main() {
     fetch("content.json").then((r) => r.json()),
   ]);
   for (const [path, text] of Object.entries(content)) files.write("/content/" + path, enc.encode(text));
-  files.mkdirs("/data");
-  storage = await BrowserStorage.open(files, { onError: (m) => { log.push("[error] " + m); console.error(m); } });
+  storage = await BrowserStorage.open({ onError: (m) => { log.push("[error] " + m); console.error(m); } });
   await storage.load();
-  files.onChange = (path) => storage.changed(path);
   const instance = await WebAssembly.instantiate(module, {
     wasi_snapshot_preview1: wasi.imports,
+    storage: storage.imports(),
     shutterbid: { online: () => (navigator.onLine ? 1 : 0) },
   });
   exports = instance.exports;
   wasi.setMemory(exports.memory);
+  storage.memory = exports.memory;
   exports._initialize();
   sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
   const seed = Number(params.get("seed") || 0) >>> 0;
@@ -344,5 +344,8 @@ window.shutterbid = {
     return t.length < 2 ? 0 : ((t.length - 1) * 1000) / (t[t.length - 1] - t[0]);
   },
   saved: () => storage.settled(),
+  // A saved file's text as stored now (null when there is none).
+  file: (name) => storage.text(name),
+  files: () => [...storage.files.keys()].sort(),
   started: () => exports !== null && stats.frames > 0,
 };

@@ -1,8 +1,7 @@
 // The WebAssembly system interface the module is built against, for the page: a file system
-// held in memory (the content under /content, the player's data under /data), the clocks, random
-// bytes and the standard streams to the browser's console. Only the calls the module imports
-// are here; files changed under /data are reported to `onChange` so that storage.js can keep
-// them in the browser's storage.
+// held in memory (the content, under /content), the clocks, random bytes and the standard
+// streams to the browser's console. Only the calls the module imports are here. (The player's
+// data does not live here but in storage.js, through the module's own storage backend.)
 
 const ERR = { SUCCESS: 0, BADF: 8, EXIST: 20, INVAL: 28, ISDIR: 31, NOENT: 44, NOSYS: 52, NOTDIR: 54 };
 const FILETYPE = { CHAR: 2, DIR: 3, FILE: 4 };
@@ -23,7 +22,6 @@ function normalise(path) {
 export class MemoryFiles {
   constructor() {
     this.nodes = new Map([["/", { dir: true }]]);
-    this.onChange = null;
   }
   mkdirs(path) {
     let at = "";
@@ -40,9 +38,6 @@ export class MemoryFiles {
   read(path) {
     const n = this.nodes.get(normalise(path));
     return n && !n.dir ? n.data.subarray(0, n.size) : null;
-  }
-  changed(path) {
-    if (this.onChange) this.onChange(path);
   }
 }
 
@@ -143,12 +138,10 @@ export function makeWasi(files, { onStdout = console.log, onStderr = console.war
         if (!parent.dir) return ERR.NOTDIR;
         node = { dir: false, data: new Uint8Array(0), size: 0 };
         files.nodes.set(path, node);
-        files.changed(path);
       }
       if ((oflags & DIRECTORY) && !node.dir) return ERR.NOTDIR;
       if (!node.dir && (oflags & TRUNC)) {
         node.size = 0;
-        files.changed(path);
       }
       const fd = nextFd++;
       fds.set(fd, { path, node, dir: node.dir, pos: 0, append: (fdflags & APPEND) !== 0 });
@@ -205,7 +198,6 @@ export function makeWasi(files, { onStdout = console.log, onStderr = console.war
         }
         total += len;
       }
-      if (!f.stream && total > 0) files.changed(f.path);
       view().setUint32(nwrittenPtr, total, true);
       return ERR.SUCCESS;
     },
@@ -220,6 +212,7 @@ export function makeWasi(files, { onStdout = console.log, onStderr = console.war
       return ERR.SUCCESS;
     },
     // Memory is where the files live; what reaches the browser's storage, and when, is storage.js's.
+    fd_readdir: () => ERR.NOSYS,
     fd_sync: (fd) => (fds.has(fd) ? ERR.SUCCESS : ERR.BADF),
     fd_datasync: (fd) => (fds.has(fd) ? ERR.SUCCESS : ERR.BADF),
     path_filestat_get: (dirFd, _flags, pathPtr, pathLen, outPtr) => {
@@ -250,8 +243,6 @@ export function makeWasi(files, { onStdout = console.log, onStderr = console.war
       files.nodes.delete(from);
       files.nodes.set(to, node);
       for (const f of fds.values()) if (f.node === node) f.path = to;
-      files.changed(from);
-      files.changed(to);
       return ERR.SUCCESS;
     },
     path_unlink_file: (dirFd, pathPtr, pathLen) => {
@@ -261,7 +252,6 @@ export function makeWasi(files, { onStdout = console.log, onStderr = console.war
       if (!node) return ERR.NOENT;
       if (node.dir) return ERR.ISDIR;
       files.nodes.delete(path);
-      files.changed(path);
       return ERR.SUCCESS;
     },
   };

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/storage/DiskStorage.h"
 #include "platform/storage/Files.h"
 
 namespace sb {
@@ -28,9 +29,11 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        service = std::make_unique<LocalAnalyticsService>(dir, device, [this] { return now; });
+        data = std::make_unique<DataFolder>(std::make_shared<DiskStorage>(dir));
+        service = std::make_unique<LocalAnalyticsService>(*data, device, [this] { return now; });
     }
     void TearDown() override { fs::remove_all(dir); }
+    std::unique_ptr<DataFolder> data;
 
     // Advances the real clock in frames, polling as the engine does.
     void Advance(double seconds) {
@@ -113,7 +116,7 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneLineInTheOrderSentWithItsMembersInOrder
         line.erase("session");
         EXPECT_EQ(line, expected[i]) << "line " << i;  // ordered_json: parameter order counts too
     }
-    LocalAnalyticsService another(dir, device, [this] { return now; });
+    LocalAnalyticsService another(*data, device, [this] { return now; });
     EXPECT_NE(another.SessionId(), service->SessionId());
 }
 
@@ -238,7 +241,7 @@ TEST_F(LocalAnalyticsTest, AnUnusableRemoteConfigurationGivesDefaultsAndOneError
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Log::Clear();
-        service = std::make_unique<LocalAnalyticsService>(dir, device, [this] { return now; });
+        service = std::make_unique<LocalAnalyticsService>(*data, device, [this] { return now; });
         files::WriteText(dir / LocalAnalyticsService::kRemoteConfigFile, c.bytes);
         Initialise();
         int completions = 0;

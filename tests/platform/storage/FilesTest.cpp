@@ -75,27 +75,5 @@ TEST_F(FilesTest, ReadingAMissingFileIsNotAnError) {
     EXPECT_TRUE(Log::Lines().empty());
 }
 
-TEST_F(FilesTest, MoveAsideKeepsEachUnreadableCopyUnderItsOwnNameAndLogsIt) {
-    const fs::path file = temp.path() / "game.json";
-    std::vector<fs::path> aside;
-    for (const char* bytes : {"first\xff", "second\x01"}) {
-        test::WriteFile(file, bytes);
-        Log::Clear();
-        aside.push_back(files::MoveAside(file, "not JSON"));
-        ASSERT_FALSE(aside.back().empty());
-        EXPECT_FALSE(fs::exists(file));
-        EXPECT_EQ(test::ReadFile(aside.back()), bytes);
-        EXPECT_EQ(aside.back().parent_path(), temp.path());
-        EXPECT_EQ(aside.back().filename().string().rfind("game.json.unreadable-", 0), 0u) << aside.back();
-        EXPECT_TRUE(test::LoggedError(file.string()));
-        EXPECT_TRUE(test::LoggedError("not JSON"));
-    }
-    EXPECT_NE(aside[0], aside[1]);
-
-    Log::Clear();
-    EXPECT_TRUE(files::MoveAside(file, "gone").empty());
-    EXPECT_TRUE(test::LoggedError("could not be moved aside"));
-}
-
 }  // namespace
 }  // namespace sb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/EngineFixture.h"
+#include "platform/storage/MemoryStorage.h"
 
 namespace sb {
 namespace {
@@ -126,10 +127,25 @@ TEST_F(PreferencesTest, TheEnginesStoreLivesInItsDataFolder) {
     {
         Engine engine(EngineConfig{temp.path(), temp.path(), 1, true});
         Prefs::SetInt("SoundOn", 1);
-        EXPECT_EQ(engine.prefs.File(), File());
     }
+    EXPECT_TRUE(fs::exists(File()));
     Engine engine(EngineConfig{temp.path(), temp.path(), 1, true});
     EXPECT_EQ(Prefs::GetInt("SoundOn"), 1);
+}
+
+// An engine on a memory backend touches no disk; handing the backend to the next engine is a relaunch.
+TEST_F(PreferencesTest, AnEngineOnAMemoryBackendKeepsItsFilesInMemory) {
+    const auto memory = std::make_shared<MemoryStorage>();
+    EngineConfig config{temp.path() / "unused", temp.path(), 1, true};
+    config.storage = memory;
+    {
+        Engine engine(config);
+        EXPECT_TRUE(Prefs::SetInt("TotalAmount", 250));
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "unused"));
+    EXPECT_EQ(memory->Files().at("prefs.json"), "{\n  \"TotalAmount\": 250\n}\n");
+    Engine engine(config);
+    EXPECT_EQ(Prefs::GetInt("TotalAmount"), 250);
 }
 
 }  // namespace
