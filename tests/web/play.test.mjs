@@ -349,3 +349,53 @@ test("the browser build plays a new player's cycle by mouse and by touch, and ke
     server.close();
   }
 });
+
+// The saved files of one frame land together or not at all, even when the tab dies while they
+// are being committed: each round writes the same new count into two files in one frame's commit
+// and crashes the page's renderer at once; the next page finds both files equal, every time.
+test("a tab killed while saving keeps the files of a frame together", { timeout: 120000 }, async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const context = await browser.newContext();
+    let advanced = 0, last = -1;
+    for (let round = 0; round < 12; round++) {
+      const page = await context.newPage();
+      if (process.env.SHUTTERBID_WEB_DEBUG) console.log("round", round);
+      await page.goto(origin + "/index.html?start=none");
+      const state = await page.evaluate(async () => {
+        const { BrowserStorage } = await import("/storage.js");
+        const s = await BrowserStorage.open({ name: "crash-test" });
+        await s.load();
+        const a = s.text("prefs.json"), b = s.text("cardsData.json");
+        const count = a === null ? 0 : Number(a);
+        // A frame's step: both files, then the frame's commit; the page dies right after.
+        const big = " ".repeat(1 << 20);
+        s.files.set("prefs.json", new TextEncoder().encode(String(count + 1)));
+        s.files.set("cardsData.json", new TextEncoder().encode(String(count + 1) + big));
+        s.dirty.add("prefs.json");
+        s.dirty.add("cardsData.json");
+        s.commit();
+        return { a, b: b === null ? null : b.trimEnd(), count };
+      });
+      assert.equal(state.a, state.b, `round ${round}: the two files of one frame differ`);
+      if (state.count > last) advanced++;
+      last = state.count;
+      const cdp = await context.newCDPSession(page);
+      const crashed = new Promise((resolve) => page.once("crash", resolve));
+      cdp.send("Page.crash").catch(() => {});
+      await crashed;
+      await page.close().catch(() => {});
+    }
+    console.log(`  ${advanced} of 12 rounds found the previous round's commit landed`);
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
