@@ -314,6 +314,9 @@ async function playCycle(browser, server, makeInput, viewport) {
   const before = {};
   for (const k of keys) before[k] = await p.pref(k);
   const saved = await p.savedFiles();
+  const soundBefore = await page.evaluate(() => window.shutterbid.sound());
+  assert.ok(soundBefore.played > 0, "no clip was played: " + JSON.stringify(soundBefore));
+  console.log(`  ${input.name}: sound ${soundBefore.state}, ${soundBefore.played} clips played in the cycle`);
   await page.reload();
   await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
   await p.reach("MainMenu");
@@ -323,6 +326,16 @@ async function playCycle(browser, server, makeInput, viewport) {
     assert.deepEqual(JSON.parse(kept[file] ?? "null"), JSON.parse(saved[file] ?? "null"), file + " after the reload");
   assert.ok(saved["cardsData.json"], "the inventory was saved");
   await compare(await p.shot("08-after-reload"), "MainMenu", "08-after-reload");
+
+  // A phone held upright: the game across the width, letterboxed.
+  if (input.name === "touch") {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await sleep(300);
+    await p.shot("09-portrait");
+    await page.setViewportSize(viewport);
+  }
+  const sound = await page.evaluate(() => window.shutterbid.sound());
+  console.log(`  ${input.name}: sound ${sound.state}, ${sound.played} clips played after the reload's first tap`);
 
   const log = await page.evaluate(() => window.shutterbid.log);
   assert.deepEqual(errors, []);
@@ -393,6 +406,44 @@ test("a tab killed while saving keeps the files of a frame together", { timeout:
       await page.close().catch(() => {});
     }
     console.log(`  ${advanced} of 12 rounds found the previous round's commit landed`);
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// A saved file the game cannot read is kept aside under a new name with its bytes, never reset.
+test("an unreadable saved file in the browser's storage is kept aside", { timeout: 60000 }, async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(origin + "/index.html?start=none");
+    await page.evaluate(async () => {
+      const { BrowserStorage } = await import("/storage.js");
+      const s = await BrowserStorage.open();
+      s.files.set("cardsData.json", new TextEncoder().encode("{not json"));
+      s.dirty.add("cardsData.json");
+      s.commit();
+      await s.settled();
+    });
+    await page.goto(origin + "/?seed=7&start=Inventory");
+    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await sleep(1000);
+    await page.evaluate(() => window.shutterbid.saved());
+    const names = await page.evaluate(() => window.shutterbid.files());
+    const aside = names.filter((n) => n.startsWith("cardsData.json.unreadable-"));
+    assert.equal(aside.length, 1, "kept aside: " + names.join(", "));
+    assert.equal(await page.evaluate((n) => window.shutterbid.file(n), aside[0]), "{not json");
+    const log = await page.evaluate(() => window.shutterbid.log);
+    assert.ok(log.some((l) => l.includes("cardsData.json") && l.startsWith("[error]")), "the error names the file");
     await context.close();
   } finally {
     await browser.close();

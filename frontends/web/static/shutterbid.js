@@ -348,4 +348,6 @@ window.shutterbid = {
   file: (name) => storage.text(name),
   files: () => [...storage.files.keys()].sort(),
   started: () => exports !== null && stats.frames > 0,
+  // Whether sound has started (after the first tap) and how many clips it has played.
+  sound: () => ({ state: sound && sound.context ? sound.context.state : "off", played: sound ? sound.played : 0 }),
 };

@@ -145,6 +145,7 @@ export class Sound {
     this.context = null;
     this.buffers = new Map();
     this.channels = new Map();
+    this.played = 0;  // clips started since the page opened
   }
   unlock() {
     if (this.context) {
@@ -195,6 +196,7 @@ export class Sound {
         node.loop = loop;
         node.connect(gain);
         node.start();
+        this.played++;
         const c = { node, gain, name, started: this.context.currentTime, offset: 0, loop };
         node.onended = () => { if (this.channels.get(ch) === c) this.channels.delete(ch); };
         this.channels.set(ch, c);
