@@ -1,6 +1,7 @@
 // shutterbid: picks the front end, makes the engine and runs the frame loop.
 //   shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE]
 //              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "frontends/headless/Console.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 #include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 
@@ -46,7 +48,15 @@ std::filesystem::path DefaultContentDir() {
     return SHUTTERBID_CONTENT_DIR;
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+// A seed is written whole in decimal, 0 to 2^64 - 1: no sign, no trailing text.
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// False with the reason (printed before the usage) when the command line is not one the game takes.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -57,16 +67,13 @@ bool Parse(int argc, char** argv, Options& o) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--data-dir" && value(v)) {
-            o.dataDir = v;
-        } else if (a == "--content-dir" && value(v)) {
-            o.contentDir = v;
+        } else if ((a == "--data-dir" || a == "--content-dir") && value(v)) {
+            if (v.empty()) return error = a + " takes a folder, not an empty name", false;
+            (a == "--data-dir" ? o.dataDir : o.contentDir) = v;
         } else if (a == "--seed" && value(v)) {
-            try {
-                o.seed = std::stoull(v);
-            } catch (...) {
-                return false;
-            }
+            uint64_t seed = 0;
+            if (!ParseSeed(v, seed)) return error = "--seed takes a whole number from 0 to 18446744073709551615", false;
+            o.seed = seed;
         } else if (a == "--start" && value(v)) {
             o.start = v;
         } else if (a == "--script" && value(v)) {
@@ -77,7 +84,7 @@ bool Parse(int argc, char** argv, Options& o) {
             o.windowArgs.push_back(a);
             o.windowArgs.push_back(v);
         } else {
-            return false;
+            return error = "unknown option or missing value: " + sb::ValidUtf8Copy(a), false;
         }
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
@@ -89,9 +96,25 @@ bool Parse(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!Parse(argc, argv, options)) {
+    std::string error;
+    if (!Parse(argc, argv, options, error)) {
+        std::cerr << "error: " << error << "\n";
         Usage();
         return 2;
+    }
+    // A script that cannot be read is refused before anything starts.
+    std::ifstream script;
+    if (!options.script.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::cout << "error: the script " << sb::ValidUtf8Copy(options.script) << " is a folder" << std::endl;
+            return 1;
+        }
+        script.open(options.script);
+        if (!script) {
+            std::cout << "error: cannot read " << sb::ValidUtf8Copy(options.script) << std::endl;
+            return 1;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -128,10 +151,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.script.empty()) return console.Run(std::cin);
-    std::ifstream in(options.script);
-    if (!in) {
-        std::cout << "error: cannot read " << options.script << std::endl;
-        return 1;
-    }
-    return console.Run(in);
+    return console.Run(script);
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -27,6 +28,7 @@ void GameController::Start() {
     }
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
         TotalAmount = kFirstRunGrant;
+        SaveStep step;
         Prefs::SetInt(keys::TotalAmount, kFirstRunGrant);
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }

@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
+#include "inventory/TakeItemsToInventary.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/Preferences.h"
 
@@ -56,7 +57,11 @@ Routine GameController::FinalTextShow() {
 
     // The payment: the one change of money in an auction, made once per won lot.
     SetText(PaidValue, money::Format(LastBidNumber));
-    Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), LastBidNumber));
+    // The lot is saved with its price, so that a paid lot can never be lost.
+    if (auto* panel = Engine::Get().FindObjectOfType<TakeItemsToInventary>(true))
+        panel->LotPaid(LastBidNumber);
+    else
+        Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), LastBidNumber));
     ShowWallet();
     if (Prefs::GetInt(keys::TutorialIndication) != 0)
         SetActive(CollectAllItemsBtn, true);

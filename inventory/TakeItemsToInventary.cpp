@@ -12,10 +12,12 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
+#include "inventory/SavedFile.h"
 #include "menus/LoadingScene.h"
 #include "menus/SettingPopup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -77,6 +79,60 @@ void TakeItemsToInventary::Start() {
         if (auto* status = card ? card->GetComponent<CardsStatus>() : nullptr)
             TotalAmountForProfit = money::Add(TotalAmountForProfit, status->CardAmount);
     AmountForProfit = TotalAmountForProfit;
+}
+
+void TakeItemsToInventary::LotPaid(int32_t price) {
+    SaveStep step;
+    Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), price));
+    lotPaid = true;
+    int32_t value = 0;
+    Json items = Json::array();
+    for (GameObject* card : Cards) {
+        auto* status = card ? card->GetComponent<CardsStatus>() : nullptr;
+        if (!status) continue;
+        value = money::Add(value, status->CardAmount);
+        const std::string picture = status->CardItemSpriteName ? status->CardItemSpriteName->sprite : std::string();
+        items.push_back(Json{{"spriteName", PictureName(picture)}, {"amount", status->CardAmount}});
+    }
+    float profit = 0;
+    const Json lot{{"auction", GameManager::Instance().LevelNumber},
+                   {"price", price},
+                   {"payout", Payout(value, percentageForBad, profit)},
+                   {"items", std::move(items)}};
+    saved::WriteJson(kLotFile, lot);
+}
+
+void TakeItemsToInventary::UnlockAfter(int32_t level) {
+    if (level >= 0 && level < scenes::kAuctionCount) {
+        const std::string next = keys::LockAuction(level + 1);
+        if (Prefs::GetInt(next) == 0) Prefs::SetInt(next, 1);
+    } else {
+        Log::Error(fmt::format("TakeItemsToInventary: auction {0} is not one of the game's; nothing unlocked", level));
+    }
+}
+
+void TakeItemsToInventary::SettleLeftoverLot() {
+    Json lot;
+    if (saved::ReadJson(kLotFile, lot) != saved::Found::Parsed) return;
+    const auto number = [&](const char* member) {
+        const Json v = lot.is_object() ? lot.value(member, Json()) : Json();
+        return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
+                   ? std::optional<int32_t>(static_cast<int32_t>(v.get<int64_t>()))
+                   : std::nullopt;
+    };
+    const auto auction = number("auction"), payout = number("payout");
+    if (!auction || !payout) {
+        saved::Reject(kLotFile, "it has no whole \"auction\" and \"payout\"");
+        return;
+    }
+    SaveStep step;
+    Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), *payout));
+    Prefs::SetInt(keys::TotalCards, 0);
+    UnlockAfter(*auction);
+    saved::Data().Remove(kLotFile);
+    Log::Warning(
+        fmt::format("The lot of auction {0} was paid for but not paid out when the game stopped: it was sold for ${1}",
+                    *auction, *payout));
 }
 
 void TakeItemsToInventary::ShowCounter() {
@@ -188,6 +244,7 @@ void TakeItemsToInventary::BadProfitBtn() {
 
 void TakeItemsToInventary::BestProfitBtn() {
     if (!ChoosePayout("the better payout")) return;
+    bestChosen = true;
     ButtonSound();
     if (ProfitCloseBtnObj) ProfitCloseBtnObj->interactable = false;
     SetEnabled(ProfitBtnObj, false);
@@ -197,23 +254,45 @@ void TakeItemsToInventary::BestProfitBtn() {
     StartCoroutine(BestAmountDelay());
 }
 
-void TakeItemsToInventary::PayIntoWallet(int32_t amount) {
-    Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), amount));
+void TakeItemsToInventary::PayOut() {
+    if (paidOut) return;
+    paidOut = true;
+    {
+        SaveStep step;
+        const int32_t amount = bestChosen ? amountForBestProfit : amountForBadProfit;
+        Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), amount));
+        Prefs::SetInt(keys::TotalCards, static_cast<int32_t>(cardsStatuses.size()));
+        UnlockAfter(GameManager::Instance().LevelNumber);
+        for (CardsStatus* c : cardsStatuses)
+            AddCard(c->CardItemSpriteName ? c->CardItemSpriteName->sprite : std::string(), c->CardAmount);
+        saved::Data().Remove(kLotFile);
+    }
     if (gameController && gameController->TotalAmountValue)
         gameController->TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
     for (Button* b : AllButton) SetEnabled(b, false);
 }
 
+void TakeItemsToInventary::PayOutBeforeLeaving() {
+    if (paidOut) return;
+    if (!payoutChosen && !ChoosePayout("the plain payout on leaving")) return;
+    PayOut();
+}
+
+void TakeItemsToInventary::OnDestroy() {
+    // A scene change or the end of the game while the lot is paid for but not paid out.
+    if (lotPaid) PayOutBeforeLeaving();
+}
+
 Routine TakeItemsToInventary::ProfitAmountDelay() {
     co_await WaitForSecondsRealtime{kPayoutSeconds};
-    PayIntoWallet(amountForBadProfit);
+    PayOut();
     for (CardsStatus* c : remainingCards) SetActive(c->gameObject(), false);
     StartCoroutine(InventoryPanalCarMove());
 }
 
 Routine TakeItemsToInventary::BestAmountDelay() {
     co_await WaitForSecondsRealtime{kPayoutSeconds};
-    PayIntoWallet(amountForBestProfit);
+    PayOut();
     for (CardsStatus* c : remainingCards)
         if (auto* b = c->gameObject()->GetComponent<Button>()) b->interactable = false;
     StartCoroutine(InventoryPanalCarMove());
@@ -225,15 +304,6 @@ Routine TakeItemsToInventary::InventoryPanalCarMove() {
     SetActive(TakeInventoryButton, false);
     const int32_t level = GameManager::Instance().LevelNumber;
     if (auto* analytics = GameAnalytics::instance) analytics->LevelCompleted("Auction_" + std::to_string(level));
-    Prefs::SetInt(keys::TotalCards, static_cast<int32_t>(cardsStatuses.size()));
-    if (level >= 0 && level < scenes::kAuctionCount) {
-        const std::string next = keys::LockAuction(level + 1);
-        if (Prefs::GetInt(next) == 0) Prefs::SetInt(next, 1);
-    } else {
-        Log::Error(fmt::format("TakeItemsToInventary: auction {0} is not one of the game's; nothing unlocked", level));
-    }
-    for (CardsStatus* c : cardsStatuses)
-        AddCard(c->CardItemSpriteName ? c->CardItemSpriteName->sprite : std::string(), c->CardAmount);
     co_await WaitForSecondsRealtime{kCarStepSeconds};
     PlayEffect(&SoundManager::CarMoveSound);
     PlayClip(Car, "CarMoveAnim");
@@ -252,11 +322,13 @@ void TakeItemsToInventary::AddCard(std::string cardSprite, int32_t cardAmount) {
 
 void TakeItemsToInventary::InventroyBtnPress() {
     ButtonSound();
+    PayOutBeforeLeaving();
     LeaveFor(scenes::Inventory);
 }
 
 void TakeItemsToInventary::PawnshopBtnPress() {
     ButtonSound();
+    PayOutBeforeLeaving();
     LeaveFor(scenes::PawnShop);
 }
 
@@ -290,6 +362,9 @@ void TakeItemsToInventary::Reflect(Reflector& r) {
     r.Field("CoinsCollect", CoinsCollect);
     r.Field("ProfitCloseBtnObj", ProfitCloseBtnObj);
     r.Field("payoutChosen", payoutChosen);
+    r.Field("bestChosen", bestChosen);
+    r.Field("lotPaid", lotPaid);
+    r.Field("paidOut", paidOut);
     r.Operation("CollectCards", this, &TakeItemsToInventary::CollectCards);
     r.Operation("TakeInventoryBtn", this, &TakeItemsToInventary::TakeInventoryBtn);
     r.Operation("CloseBtn", this, &TakeItemsToInventary::CloseBtn);

@@ -3,6 +3,13 @@
 // better profit, the kept items become inventory cards in the order they were ticked, the next
 // auction is unlocked and the car leaves for the inventory or the auction selection.
 // Exactly one payout is ever made; every wait after it is in real time.
+//
+// A paid lot is never lost. The price leaves the wallet together with the lot's record
+// ("WonLot.json") in one save step (LotPaid). The payout is one save step too: the wallet, the kept
+// cards, the progress keys and the record's removal. Every way out of the panel before the payout
+// (its Inventory and Pawn Shop buttons, a scene change, quitting) makes the payout first: the
+// chosen one, else the plain one for the items not ticked. A game that stops before any of these
+// finds the record at the next launch, which pays the plain payout with nothing kept.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -52,6 +59,11 @@ public:
     Button* ProfitCloseBtnObj = nullptr;
     // Set by the first payout; every later payout, tick or re-opening of the panel is refused.
     bool payoutChosen = false;
+    bool bestChosen = false;  // the chosen payout is the better one
+    bool lotPaid = false;     // the price was taken and the lot saved with it
+    bool paidOut = false;     // the payout and the kept items are saved
+
+    static constexpr const char* kLotFile = "WonLot.json";
 
     static constexpr const char* kBadProfitCaption = "Profit ${0} <color=green>[+20%]</color>";
     static constexpr const char* kBestProfitCaption = "Profit ${0} <color=green>[+40%]</color>";
@@ -66,7 +78,14 @@ public:
     static std::string PictureName(const std::string& path);
 
     void Start() override;
+    void OnDestroy() override;
     void Reflect(Reflector& r) override;
+
+    // Takes `price` from the wallet and saves the lot with it, in one step.
+    void LotPaid(int32_t price);
+    // At launch, before any scene: a lot paid for and never paid out gets the plain payout with
+    // nothing kept.
+    static void SettleLeftoverLot();
 
     void CollectCards(int32_t Num);
     void TakeInventoryBtn();
@@ -85,7 +104,12 @@ private:
     void ComputePayouts();
     void TutorialPointerIdle();
     void ShowCounter();
-    void PayIntoWallet(int32_t amount);
+    // The payout step (once): the chosen payout into the wallet, the kept cards, the progress
+    // keys, the lot's record removed.
+    void PayOut();
+    // Before the panel is left: the payout, chosen or plain, if it was not made yet.
+    void PayOutBeforeLeaving();
+    static void UnlockAfter(int32_t level);
     bool ChoosePayout(const char* which);
 };
 

@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "menus/LoadingScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -43,6 +44,7 @@ Routine MainMenu::ShowHintPopup() {
     // the first-run money to the next scene that grants it.
     return hint::Type({HintCharacter, hintText, OkBtn, sound ? sound->Text1Voice : nullptr}, &CharacterText,
                       kSecondsPerCharacter, std::string(kWelcomeText), 0, [this] {
+                          SaveStep step;
                           Prefs::SetInt(keys::GameFirstTimePlay, 1);
                           TotalAmount = kStartingMoney;
                           Prefs::SetInt(keys::TotalAmount, kStartingMoney);

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Animation.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -50,6 +51,7 @@ void SelectionScene::Start() {
     }
 
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
+        SaveStep step;
         Prefs::SetInt(keys::TotalAmount, TotalAmount);
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }
@@ -114,8 +116,12 @@ void SelectionScene::LevelBtnPress(int32_t num) {
             if (tag && tag->gameObject()->activeInHierarchy()) PlayClip(tag->gameObject(), "TagHeilightAnim");
             return;
         }
-        Prefs::SetInt(keys::ButtonStatesCheck(num), 1);
-        Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), fee));
+        {
+            // The entry is bought with its fee: both or neither.
+            SaveStep step;
+            Prefs::SetInt(keys::ButtonStatesCheck(num), 1);
+            Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), fee));
+        }
         if (AmountDeductionParticles) AmountDeductionParticles->Play();
         ShowMoney();
         LoadingScene::SceneName = scenes::Auction(num);

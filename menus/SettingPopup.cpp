@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -65,6 +66,7 @@ void SettingPopup::Start() {
     if (SettingOpenButton) SettingOpenButton->interactable = true;
 
     if (Prefs::GetInt(keys::IsFirstTime) != 1) {
+        SaveStep step;
         Prefs::SetInt(keys::IsFirstTime, 1);
         Prefs::SetInt(keys::Music, 1);
         Prefs::SetInt(keys::Volume, 1);

@@ -11,6 +11,7 @@
 #include "pawnshop/SellingSloteParts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -41,6 +42,8 @@ void PawnShop::Start() {
         Log::Error("PawnShop: the scene has no card store or selling data store");
         return;
     }
+    // Everything the start saves (the slot counter for each slot, a reconciled store) is one step.
+    SaveStep step;
     cardManager->LoadCardsData();
     sellingItemManager->LoadCardsData();
     sellingItemManager->LoadSellingPoint();
@@ -85,6 +88,7 @@ GameObject* PawnShop::AppendSlot() {
 void PawnShop::SlotAdd() {
     Click();
     if (!sellingItemManager) return;
+    SaveStep step;
     if (!AppendSlot()) return;
     if (Prefs::GetInt(keys::PawnShopSlotHint) == 0) {
         PlayClip(SlotHintIndication, "AdSlotIndicationIdel");
@@ -210,7 +214,6 @@ void PawnShop::ReconcileStore() {
         }
         cards = std::move(keptCards);
         records = std::move(keptRecords);
-        // The inventory first: a crash in between leaves the item in both places, never in none.
         cardManager->SaveCardsData();
         sellingItemManager->SaveCardsData();
         sellingItemManager->SaveSellingActiveSlote();

@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
 #include "platform/engine/Random.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -138,6 +139,8 @@ void PawnShop::AcceptOffer(int32_t offerNum, std::string cardName, GameObject* s
     }
     if (CloseBtnObj) CloseBtnObj->interactable = false;
 
+    // The money and the item's leaving the shop are one step.
+    SaveStep step;
     int32_t offer = 0;
     if (ParseMoneyLabel(OfferPriceTexts[static_cast<size_t>(subOfferAmount)]->text, offer))
         Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), offer));

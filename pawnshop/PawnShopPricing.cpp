@@ -11,6 +11,7 @@
 #include "pawnshop/SellingSloteParts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb {
@@ -101,6 +102,8 @@ void PawnShop::RemoveFromInventory(std::string spriteName, int32_t amount, std::
         return;
     }
     Log::Info("PawnShop: putting item " + buttonNumber + " on sale");
+    // The item leaves the inventory and goes on sale in one step.
+    SaveStep step;
 
     Engine::Get().Destroy(card);
     AddCard("Level1/" + spriteName, amount, kItemsSloteSprite);
@@ -171,6 +174,7 @@ void PawnShop::PriceDoneBtn(GameObject* sliderObject, int32_t activeIndexNumber)
     if (auto* tick = Part<Button>(TickButton(panel))) tick->RemoveAllListeners();
     Show(PriceSlider(panel), false);
     Show(TickButton(panel), false);
+    SaveStep step;
     sellingItemManager->SaveCardsData();
     sellingItemManager->SaveSellingActiveSlote();
     sellingItemManager->SaveSellingPoint();

@@ -1,5 +1,7 @@
 #include "scenes/Game.h"
 
+#include "inventory/TakeItemsToInventary.h"
+
 #include "ads/LoadingShowingAd.h"
 #include "ads/MobAdsNetwork.h"
 #include "ads/RewardedVideoScript.h"
@@ -36,8 +38,9 @@ void RegisterGame(Engine& engine) {
 }
 
 bool StartGame(Engine& engine, const std::string& startScene) {
+    if (!startScene.empty() && engine.BuildIndexOf(startScene) < 0) return false;
+    TakeItemsToInventary::SettleLeftoverLot();
     if (startScene.empty()) return engine.LoadSceneNow(scenes::SplashScene);
-    if (engine.BuildIndexOf(startScene) < 0) return false;
     BuildSurvivors(engine);
     return engine.LoadSceneNow(startScene);
 }

@@ -1,25 +1,30 @@
 #include "frontends/headless/Console.h"
 
+#include <charconv>
 #include <cmath>
 #include <istream>
-#include <limits>
 #include <ostream>
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
 
 namespace sb {
 namespace {
+// A whole decimal integer within long's range ("-12", "7"); anything else is refused.
 bool ParseLong(const std::string& s, long& out) {
-    long long v = 0;
-    if (!ReadWholeLong(s, v) || v < std::numeric_limits<long>::min() || v > std::numeric_limits<long>::max())
-        return false;
-    out = static_cast<long>(v);
-    return true;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && ptr == end;
 }
-bool ParseDouble(const std::string& s, double& out) { return ReadWholeDouble(s, out) && std::isfinite(out); }
+// A whole finite decimal number ("2.5", "-1", "1e3"); no hex, no infinities, no trailing text.
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    return ReadWholeDouble(s, out) && std::isfinite(out);
+}
 bool SplitBinding(const std::string& text, std::string& cls, std::string& op) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return false;
@@ -43,7 +48,10 @@ Console::Console(Engine& e, ConsoleGame g, std::ostream& o) : engine(e), game(st
 
 void Console::AddCommand(std::string name, Handler handler) { commands[std::move(name)] = std::move(handler); }
 
-void Console::Answer(const Json& value) { out << value.dump() << std::endl; }
+void Console::Answer(const Json& value) {
+    // Texts that are not UTF-8 (a damaged file's names, a folder's bytes) answer with U+FFFD.
+    out << value.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+}
 
 void Console::StepFrames(long frames) {
     for (long i = 0; i < frames && !Stopped(); ++i) engine.Step(kFrame);
@@ -78,7 +86,10 @@ bool Console::Execute(std::string_view line, std::string& error) {
     words.erase(words.begin());
     auto it = commands.find(name);
     if (it == commands.end()) return error = "unknown command " + name, false;
-    return it->second(words, error);
+    // The console is the game's boundary with whatever drives it: nothing a line holds may end
+    // the program except through an error line.
+    return RunGuardedOr([&] { return it->second(words, error); },
+                        [&](const char* what) { return error = name + " failed: " + what, false; });
 }
 
 int Console::Run(std::istream& in) {
@@ -86,7 +97,7 @@ int Console::Run(std::istream& in) {
     while (!Stopped() && std::getline(in, line)) {
         std::string error;
         if (!Execute(line, error)) {
-            out << "error: " << error << std::endl;
+            out << "error: " << ValidUtf8Copy(error) << std::endl;
             return 1;
         }
     }
@@ -137,14 +148,15 @@ void Console::AddBuiltins() {
     AddCommand("wait", [this, none](const Args& a, std::string& e) {
         double seconds = 0;
         if (!none(a, 1, e)) return false;
-        if (!ParseDouble(a[0], seconds) || seconds < 0) return e = "wait takes seconds >= 0", false;
+        if (!ParseDouble(a[0], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+            return e = "wait takes seconds from 0 to 3600", false;
         StepFrames(std::lround(seconds * 60.0));
         return true;
     });
     AddCommand("frames", [this, none](const Args& a, std::string& e) {
         long n = 0;
         if (!none(a, 1, e)) return false;
-        if (!ParseLong(a[0], n) || n < 0) return e = "frames takes a count >= 0", false;
+        if (!ParseLong(a[0], n) || n < 0 || n > kMaxFrames) return e = "frames takes a count from 0 to 216000", false;
         StepFrames(n);
         return true;
     });
@@ -158,7 +170,7 @@ void Console::AddBuiltins() {
     AddCommand("slide", [this](const Args& a, std::string& e) {
         double value = 0;
         std::vector<Slider*> found;
-        if (a.size() < 2 || !ParseDouble(a[1], value) || !SlidersBoundTo(a, 2, found, e))
+        if (a.size() < 2 || !ParseDouble(a[1], value) || std::fabs(value) > 3.4e38 || !SlidersBoundTo(a, 2, found, e))
             return e = "slide takes Class.Operation VALUE [ARG...]", false;
         if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
         found.front()->SetValue(static_cast<float>(value));
@@ -204,7 +216,9 @@ void Console::AddBuiltins() {
         if (!none(a, 2, e)) return false;
         if (!ParseLong(a[1], v) || v < INT32_MIN || v > INT32_MAX)
             return e = "setpref takes KEY and a 32-bit integer", false;
-        engine.prefs.SetInt(a[0], static_cast<int32_t>(v));
+        if (!ValidUtf8(a[0])) return e = "setpref takes a key that is valid UTF-8", false;
+        if (!engine.prefs.SetInt(a[0], static_cast<int32_t>(v)))
+            return e = "the preference was not saved: " + engine.data.Problem(), false;
         return true;
     });
     AddCommand("net", [this, none](const Args& a, std::string& e) {

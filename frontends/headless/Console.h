@@ -1,6 +1,7 @@
 // The automation console: reads commands one per line ('#' starts a comment), answers queries
 // with one line of JSON each (flushed), and stops at the first command that fails, after
-// printing "error: WHAT". Frames are fixed steps of 1/60 s.
+// printing "error: WHAT". Frames are fixed steps of 1/60 s. Numbers are parsed whole or refused;
+// texts that are not UTF-8 are answered with replacement characters; a command never aborts.
 #pragma once
 #include <functional>
 #include <iosfwd>
@@ -28,6 +29,9 @@ public:
     using Args = std::vector<std::string>;
     using Handler = std::function<bool(const Args& args, std::string& error)>;
     static constexpr float kFrame = 1.f / 60.f;
+    // The longest `wait` and `frames` accept: an hour of play, so that no command runs for long.
+    static constexpr double kMaxWaitSeconds = 3600;
+    static constexpr long kMaxFrames = 216000;
 
     Console(Engine& engine, ConsoleGame game, std::ostream& out);
 

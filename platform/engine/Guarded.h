@@ -23,4 +23,20 @@ void RunGuarded(std::string_view what, Body&& body) {
 #endif
 }
 
+// Runs `body` for its result; where the build has exceptions, one that escapes gives
+// `failed(what)` instead.
+template <class Body, class Failed>
+auto RunGuardedOr(Body&& body, Failed&& failed) -> decltype(body()) {
+#if defined(__cpp_exceptions)
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    }
+#else
+    (void)failed;
+    return body();
+#endif
+}
+
 }  // namespace sb

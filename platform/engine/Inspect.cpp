@@ -1,11 +1,9 @@
 #include "platform/engine/Inspect.h"
 
 #include <cctype>
-#include <limits>
 #include <map>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Numbers.h"
 
 namespace sb {
 namespace {
@@ -33,10 +31,9 @@ bool ParseSteps(std::string_view path, std::string& root, long& rootIndex, std::
         const size_t start = i;
         while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) ++i;
         if (i == start || i >= path.size() || path[i] != ']') return false;
-        long long v = 0;
-        if (!ReadWholeLong(std::string(path.substr(start, i - start)), v) || v > std::numeric_limits<long>::max())
-            return false;
-        out = static_cast<long>(v);
+        // An index with more digits than any list could need is refused, not converted.
+        if (i - start > 9) return false;
+        out = std::stol(std::string(path.substr(start, i - start)));
         ++i;
         return true;
     };

@@ -64,9 +64,12 @@ bool DataFolder::IsTemporaryName(std::string_view name) {
 std::string DataFolder::EncodeJournal(const FileSet& files) {
     std::string body;
     for (const auto& [name, content] : files) {
-        body += fmt::format("{} {}\n", name.size(), content.size());
+        if (content)
+            body += fmt::format("{} {}\n", name.size(), content->size());
+        else
+            body += fmt::format("{} -\n", name.size());
         body += name;
-        body += content;
+        if (content) body += *content;
         body += '\n';
     }
     return fmt::format("{}{} {:08x}\n", kJournalMagic, body.size(), Crc32(body)) + body;
@@ -90,13 +93,19 @@ std::optional<DataFolder::FileSet> DataFolder::DecodeJournal(std::string_view by
     size_t at = 0;
     while (at < body.size()) {
         uint64_t nameSize = 0, contentSize = 0;
-        if (!ReadNumber(body, at, ' ', nameSize) || !ReadNumber(body, at, '\n', contentSize)) return std::nullopt;
+        if (!ReadNumber(body, at, ' ', nameSize)) return std::nullopt;
+        const bool removed = body.substr(at, 2) == "-\n";
+        if (removed)
+            at += 2;
+        else if (!ReadNumber(body, at, '\n', contentSize))
+            return std::nullopt;
         if (nameSize > body.size() - at || contentSize > body.size() - at - nameSize ||
             body.size() - at - nameSize - contentSize < 1)
             return std::nullopt;
         std::string name(body.substr(at, nameSize));
         at += nameSize;
-        std::string content(body.substr(at, contentSize));
+        std::optional<std::string> content;
+        if (!removed) content.emplace(body.substr(at, contentSize));
         at += contentSize;
         if (body[at++] != '\n' || !PlainName(name) || name == kJournalFile) return std::nullopt;
         files.emplace_back(std::move(name), std::move(content));
@@ -145,7 +154,7 @@ void DataFolder::Recover() {
         return;
     }
     for (const auto& [name, content] : *files) {
-        if (!backend->Replace(name, content, error)) {
+        if (!(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
             // The journal stays, and the next launch tries again.
             Fail(error);
             return;
@@ -185,11 +194,15 @@ DataFolder::Held& DataFolder::HeldFor(std::string_view name) {
 }
 
 StorageBackend::Kind DataFolder::Stat(std::string_view name) const {
-    return FindHeld(name) ? StorageBackend::Kind::File : backend->Stat(name);
+    if (const Held* h = FindHeld(name)) return h->removed ? StorageBackend::Kind::Missing : StorageBackend::Kind::File;
+    return backend->Stat(name);
 }
 
 std::optional<std::string> DataFolder::Read(std::string_view name) const {
-    if (const Held* h = FindHeld(name)) return h->later ? h->later() : h->content;
+    if (const Held* h = FindHeld(name)) {
+        if (h->removed) return std::nullopt;
+        return h->later ? h->later() : h->content;
+    }
     std::string error;
     auto text = backend->Read(name, error);
     if (!text && !error.empty()) Log::Error(error);
@@ -200,12 +213,23 @@ bool DataFolder::Write(std::string_view name, std::string content) {
     Held& h = HeldFor(name);
     h.content = std::move(content);
     h.later = nullptr;
+    h.removed = false;
+    return depth > 0 || Commit();
+}
+
+bool DataFolder::Remove(std::string_view name) {
+    if (!FindHeld(name) && backend->Stat(name) == StorageBackend::Kind::Missing) return true;
+    Held& h = HeldFor(name);
+    h.content.clear();
+    h.later = nullptr;
+    h.removed = true;
     return depth > 0 || Commit();
 }
 
 bool DataFolder::WriteLater(std::string_view name, std::function<std::string()> content) {
     Held& h = HeldFor(name);
     h.later = std::move(content);
+    h.removed = false;
     return depth > 0 || Commit();
 }
 
@@ -216,23 +240,29 @@ bool DataFolder::EndStep() {
 
 bool DataFolder::Commit() {
     if (held.empty()) return true;
-    FileSet files;
-    files.reserve(held.size());
     for (Held& h : held) {
         if (h.later) {
             h.content = h.later();
             h.later = nullptr;
         }
-        files.emplace_back(h.name, h.content);
     }
     std::string error;
-    const bool journal = files.size() > 1;
-    if (journal && !backend->Replace(kJournalFile, EncodeJournal(files), error)) {
-        Fail(error);
-        return false;
+    const auto apply = [&](const Held& h) {
+        return h.removed ? backend->Remove(h.name, error) : backend->Replace(h.name, h.content, error);
+    };
+    const bool journal = held.size() > 1;
+    if (journal) {
+        FileSet files;
+        files.reserve(held.size());
+        for (const Held& h : held)
+            files.emplace_back(h.name, h.removed ? std::nullopt : std::optional<std::string>(h.content));
+        if (!backend->Replace(kJournalFile, EncodeJournal(files), error)) {
+            Fail(error);
+            return false;
+        }
     }
-    for (const auto& [name, content] : files) {
-        if (!backend->Replace(name, content, error)) {
+    for (const Held& h : held) {
+        if (!apply(h)) {
             Fail(error);
             return false;
         }

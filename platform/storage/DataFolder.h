@@ -16,7 +16,8 @@
 // step is found done entirely or not at all.
 //
 // Journal format: the line "SBJOURNAL 1 <body bytes> <CRC-32 of the body, 8 hex digits>\n",
-// then the body: per file "<name bytes> <content bytes>\n", the name, the content, "\n".
+// then the body: per file "<name bytes> <content bytes>\n", the name, the content, "\n"; a file
+// the step removes is "<name bytes> -\n", the name, "\n".
 // A journal whose size, checksum or layout disagrees is torn.
 //
 // Failures. A save that fails is answered false and reported: the first failure since saving
@@ -58,6 +59,8 @@ public:
     // Like Write, with the content made when the file is committed: a store written many times
     // in one step is serialised once.
     bool WriteLater(std::string_view name, std::function<std::string()> content);
+    // Removes a file (with the step when one is open); a missing file is success.
+    bool Remove(std::string_view name);
     // Appends (a log): never part of a step, durable when it returns true.
     bool Append(std::string_view name, std::string_view content);
     // Moves an unreadable file aside as NAME.unreadable-TIMESTAMP so that nothing overwrites it,
@@ -83,7 +86,8 @@ public:
     };
     const Recovery& Recovered() const { return recovered; }
 
-    using FileSet = std::vector<std::pair<std::string, std::string>>;
+    // A step's files: the new content of each, or nullopt for a file it removes.
+    using FileSet = std::vector<std::pair<std::string, std::optional<std::string>>>;
     static std::string EncodeJournal(const FileSet& files);
     // nullopt when the bytes are not one whole journal.
     static std::optional<FileSet> DecodeJournal(std::string_view bytes);
@@ -96,6 +100,7 @@ private:
         std::string name;
         std::string content;
         std::function<std::string()> later;
+        bool removed = false;
     };
     Held& HeldFor(std::string_view name);
     const Held* FindHeld(std::string_view name) const;

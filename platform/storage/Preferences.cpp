@@ -1,48 +1,16 @@
 #include "platform/storage/Preferences.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 #include "platform/storage/DiskStorage.h"
 
 namespace sb {
-
-bool ValidUtf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0)
-            len = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            len = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            len = 4, cp = c & 0x07;
-        else
-            return false;
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 Preferences::Preferences(DataFolder& f) : folder(f) { Load(); }
 
@@ -83,12 +51,12 @@ void Preferences::Load() {
         return;
     }
     for (auto it = json.begin(); it != json.end(); ++it)
-        values[it.key()] = static_cast<int32_t>(it.value().get<int64_t>());
+        values[it.key()].value = static_cast<int32_t>(it.value().get<int64_t>());
 }
 
 int32_t Preferences::GetInt(std::string_view key) const {
     auto it = values.find(key);
-    return it == values.end() ? 0 : it->second;
+    return it == values.end() ? 0 : it->second.value;
 }
 
 bool Preferences::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
@@ -99,6 +67,15 @@ namespace {
 void AppendQuoted(std::string& out, std::string_view key) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    const bool plain = std::all_of(key.begin(), key.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out.append(key);
+        out += '"';
+        return;
+    }
     for (const char ch : key) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -137,24 +114,26 @@ void AppendQuoted(std::string& out, std::string_view key) {
 }
 }  // namespace
 
-std::string Preferences::Serialize() const {
-    if (values.empty()) return "{}\n";
-    std::string out;
-    out.reserve(values.size() * 32 + 4);
-    out += "{\n";
+const std::string& Preferences::Serialize() const {
+    if (!text.empty()) return text;
+    if (values.empty()) return text = "{}\n";
+    text.reserve(values.size() * 32 + 4);
+    text += "{\n";
     bool first = true;
     char number[16];
-    for (const auto& [key, value] : values) {
-        if (!first) out += ",\n";
+    for (const auto& [key, entry] : values) {
+        if (!first) text += ",\n";
         first = false;
-        out += "  ";
-        AppendQuoted(out, key);
-        out += ": ";
-        const auto [end, ec] = std::to_chars(number, number + sizeof number, value);
-        out.append(number, end);
+        text += "  ";
+        AppendQuoted(text, key);
+        text += ": ";
+        const auto [end, ec] = std::to_chars(number, number + sizeof number, entry.value);
+        entry.at = text.size();
+        entry.digits = static_cast<size_t>(end - number);
+        text.append(number, end);
     }
-    out += "\n}\n";
-    return out;
+    text += "\n}\n";
+    return text;
 }
 
 bool Preferences::SetInt(std::string_view key, int32_t value) {
@@ -164,9 +143,17 @@ bool Preferences::SetInt(std::string_view key, int32_t value) {
     }
     auto it = values.find(key);
     if (it == values.end()) {
-        values.emplace(std::string(key), value);
-    } else {
-        it->second = value;
+        values.emplace(std::string(key), Entry{value});
+        text.clear();
+    } else if (it->second.value != value) {
+        it->second.value = value;
+        char number[16];
+        const auto [end, ec] = std::to_chars(number, number + sizeof number, value);
+        const size_t digits = static_cast<size_t>(end - number);
+        if (!text.empty() && digits == it->second.digits)
+            text.replace(it->second.at, digits, number, digits);
+        else
+            text.clear();
     }
     return folder.WriteLater(kFileName, [this] { return Serialize(); });
 }

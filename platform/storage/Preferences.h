@@ -3,7 +3,7 @@
 // is replaced atomically), or, inside a SaveStep, when the step commits; either way a crash keeps
 // the old value or the new one. A store that cannot be read is moved aside with an error and
 // the game goes on with an empty one. Lookups and writes cost O(log n) plus one pass over the
-// store to serialise it; a step that sets many keys serialises it once.
+// store to copy it out; a step that sets many keys writes it once.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -29,8 +29,9 @@ public:
     bool SetInt(std::string_view key, int32_t value);
     bool HasKey(std::string_view key) const;
     size_t Count() const { return values.size(); }
-    // The file as written: a pretty-printed JSON object, keys in byte order.
-    std::string Serialize() const;
+    // The file as written: a pretty-printed JSON object, keys in byte order. Kept between writes:
+    // a value that keeps its number of digits is patched in place, anything else rebuilds it.
+    const std::string& Serialize() const;
 
     static constexpr const char* kFileName = "prefs.json";
 
@@ -38,7 +39,12 @@ private:
     void Load();
     std::unique_ptr<DataFolder> own;
     DataFolder& folder;
-    std::map<std::string, int32_t, std::less<>> values;
+    struct Entry {
+        int32_t value = 0;
+        mutable size_t at = 0, digits = 0;  // where the value's digits stand in `text`
+    };
+    std::map<std::string, Entry, std::less<>> values;
+    mutable std::string text;  // empty: to be rebuilt
 };
 
 // The current engine's store.
@@ -46,8 +52,5 @@ namespace Prefs {
 int32_t GetInt(std::string_view key);
 bool SetInt(std::string_view key, int32_t value);
 }  // namespace Prefs
-
-// Whether the bytes are well-formed UTF-8.
-bool ValidUtf8(std::string_view text);
 
 }  // namespace sb

@@ -196,6 +196,49 @@ TEST_F(TakeToInventory, EveryAuctionSceneBuildsThePanelFromItsContent) {
     }
 }
 
+// Every way out of the panel before a payout makes the plain one first: the items not ticked are
+// sold, the ticked ones kept, and the lot's record is gone. Here: its own Inventory and Pawn Shop
+// buttons, and a scene change from outside the panel (the settings' Home or the console's goto).
+TEST_F(TakeToInventory, EveryWayOutBeforeAPayoutTakesThePlainPayoutFirst) {
+    for (const char* way : {"press TakeItemsToInventary.InventroyBtnPress",
+                            "press TakeItemsToInventary.PawnshopBtnPress", "goto MainMenu"}) {
+        SCOPED_TRACE(way);
+        TearDown();
+        SetUp();
+        WinAndContinue("GamePlay1", 1000);
+        const int32_t wallet = Pref(keys::TotalAmount);
+        EXPECT_LT(wallet, 1000) << "the price was taken";
+        ASSERT_TRUE(std::filesystem::exists(dataDir / TakeItemsToInventary::kLotFile)) << "saved with the price";
+        ASSERT_TRUE(Tick(1));  // Venetian Masks, 210
+        Run(std::string(way) + "\nframes 1");
+        // The rest (35 + 75 + 200) sold at the plain 20 %.
+        EXPECT_EQ(Pref(keys::TotalAmount), wallet + 372);
+        Run("wait 8");
+        EXPECT_EQ(Pref(keys::TotalAmount), wallet + 372) << "paid once";
+        ASSERT_EQ(SavedCards().size(), 1u);
+        EXPECT_EQ(SavedCards()[0].amount, 210);
+        EXPECT_FALSE(std::filesystem::exists(dataDir / TakeItemsToInventary::kLotFile));
+        EXPECT_EQ(Pref("LockAuction1"), 1);
+    }
+}
+
+// The record of a lot paid for and never paid out (the game stopped with the panel open) is
+// settled at the next launch as the plain payout with nothing kept, before any scene starts.
+TEST_F(TakeToInventory, ALotLeftUnpaidIsPaidOutAtTheNextLaunch) {
+    MakeEngine();
+    SetPref(keys::TotalAmount, 400);
+    std::ofstream(dataDir / TakeItemsToInventary::kLotFile)
+        << R"({"auction": 0, "price": 600, "payout": 624, "items": [{"spriteName": "3", "amount": 35}]})";
+    Start("MainMenu");
+    EXPECT_EQ(Pref(keys::TotalAmount), 1024);
+    EXPECT_EQ(Pref("LockAuction1"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dataDir / TakeItemsToInventary::kLotFile));
+    EXPECT_TRUE(LogHas("was paid for but not paid out"));
+    MakeEngine();
+    Start("MainMenu");
+    EXPECT_EQ(Pref(keys::TotalAmount), 1024) << "settled once";
+}
+
 // Without a network the offer says so and the panel stays in the choosing state.
 TEST_F(TakeToInventory, BetterPayoutWithoutANetworkLeavesThePlainOneOpen) {
     OpenPanel();

@@ -132,7 +132,15 @@ class Player {
   async drag(binding, value) {
     const space = binding.indexOf(" ");
     const [op, args] = space < 0 ? [binding, ""] : [binding.slice(0, space), binding.slice(space)];
-    const r = (await this.game(`handle ${op} ${value}${args}`))[0];
+    // Once the slider has come to rest (its panel may still be popping in).
+    let r = null;
+    for (let tries = 0; tries < 40; tries++) {
+      const now = JSON.stringify((await this.game(`handle ${op} ${value}${args}`))[0]);
+      if (r === now) break;
+      r = now;
+      await sleep(100);
+    }
+    r = JSON.parse(r);
     const from = await this.toPage(r.from.x, r.from.y), to = await this.toPage(r.to.x, r.to.y);
     await this.input.drag(from, to);
   }

@@ -79,16 +79,19 @@ TEST_P(DataFolderBackendTest, AStepsFilesCommitTogetherWhenTheOutermostStepEnds)
 TEST_P(DataFolderBackendTest, AtOpeningACompleteJournalIsRolledForwardAndATornOneDiscarded) {
     auto backend = Backend();
     std::string error;
-    const DataFolder::FileSet step = {{"a.json", "new A"}, {"b.json", std::string("new\0B\n", 6)}};
+    const DataFolder::FileSet step = {
+        {"a.json", "new A"}, {"b.json", std::string("new\0B\n", 6)}, {"c.json", std::nullopt}};
     const std::string journal = DataFolder::EncodeJournal(step);
     ASSERT_EQ(DataFolder::DecodeJournal(journal), step);
 
     ASSERT_TRUE(backend->Replace("a.json", "old A", error));
+    ASSERT_TRUE(backend->Replace("c.json", "removed by the step", error));
     ASSERT_TRUE(backend->Replace(DataFolder::kJournalFile, journal, error));
     {
         DataFolder data(backend);
-        EXPECT_EQ(data.Recovered().filesRolledForward, 2);
+        EXPECT_EQ(data.Recovered().filesRolledForward, 3);
         EXPECT_EQ(data.Read("a.json"), "new A");
+        EXPECT_EQ(data.Stat("c.json"), StorageBackend::Kind::Missing);
         EXPECT_EQ(data.Read("b.json"), step[1].second);
         EXPECT_EQ(backend->Stat(DataFolder::kJournalFile), StorageBackend::Kind::Missing);
     }

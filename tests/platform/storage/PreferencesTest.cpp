@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/EngineFixture.h"
 #include "platform/storage/MemoryStorage.h"
+#include "platform/ui/Text.h"
 
 namespace sb {
 namespace {
@@ -146,6 +148,38 @@ TEST_F(PreferencesTest, AnEngineOnAMemoryBackendKeepsItsFilesInMemory) {
     EXPECT_EQ(memory->Files().at("prefs.json"), "{\n  \"TotalAmount\": 250\n}\n");
     Engine engine(config);
     EXPECT_EQ(Prefs::GetInt("TotalAmount"), 250);
+}
+
+// A player sees that saving fails: a notice among the surviving objects, once in the log, gone
+// when saving works again. A data path that is not a folder says so from the start.
+TEST_F(PreferencesTest, AFailedSaveShowsANoticeUntilSavingWorksAgain) {
+    const auto memory = std::make_shared<MemoryStorage>();
+    EngineConfig config{temp.path(), temp.path(), 1, true};
+    config.storage = memory;
+    {
+        Engine engine(config);
+        EXPECT_EQ(engine.saveNotice, nullptr);
+        memory->failWrites = "Read-only file system";
+        EXPECT_FALSE(Prefs::SetInt("TotalAmount", 250));
+        EXPECT_FALSE(Prefs::SetInt("TotalAmount", 260));
+        ASSERT_NE(engine.saveNotice, nullptr);
+        EXPECT_TRUE(engine.saveNotice->activeInHierarchy());
+        EXPECT_EQ(engine.saveNotice->scene(), &engine.Survivors());
+        const auto* text = engine.saveNotice->GetChild(0)->GetComponent<Text>();
+        EXPECT_EQ(text->text,
+                  std::string(Engine::kSaveNoticeText) + "cannot write memory:prefs.json: Read-only file system");
+        EXPECT_EQ(std::count_if(Log::Lines().begin(), Log::Lines().end(),
+                                [](const LogLine& l) { return l.level == LogLevel::Error; }),
+                  1);
+        memory->failWrites.clear();
+        EXPECT_TRUE(Prefs::SetInt("TotalAmount", 270));
+        EXPECT_FALSE(engine.saveNotice->activeInHierarchy());
+    }
+    test::WriteFile(temp.path() / "not-a-folder", "x");
+    Engine engine(EngineConfig{temp.path() / "not-a-folder", temp.path(), 1, true});
+    ASSERT_NE(engine.saveNotice, nullptr);
+    EXPECT_TRUE(engine.saveNotice->activeInHierarchy());
+    EXPECT_FALSE(Prefs::SetInt("TotalAmount", 1));
 }
 
 }  // namespace

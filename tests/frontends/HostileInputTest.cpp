@@ -1,0 +1,138 @@
+// The program under hostile input: console lines and command lines that must each answer at once
+// with "error: …" and status 1 (console) or a usage message and status 2 (command line), never
+// an abort, a hang or a wrong success. The program runs as a separate process, given its
+// arguments byte for byte.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Utf8.h"
+#include "support/GameFixture.h"
+
+extern char** environ;
+
+namespace sb::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;  // the exit status; -1 when the program did not exit normally
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Runs the program with these arguments and `input` on standard input.
+Result RunWith(const std::vector<std::string>& args, const std::string& input, const fs::path& scratch) {
+    const fs::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {SHUTTERBID_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+}
+
+struct HostileCase {
+    const char* what;
+    std::vector<std::string> args;  // after --headless; "DATA" is the test's data folder
+    std::string input;
+    int status;
+};
+
+class HostileInput : public GameFixture {};
+
+TEST_F(HostileInput, EveryHostileLineAnswersAnErrorAtOnce) {
+    const std::string data = dataDir.string();
+    const fs::path folder = dataDir / "a-folder";
+    fs::create_directories(folder);
+    const std::vector<std::string> menu = {"--data-dir", data, "--start", "MainMenu"};
+    auto console = [&](const char* what, std::string line) { return HostileCase{what, menu, line + "\n", 1}; };
+    const HostileCase cases[] = {
+        console("an index beyond 64 bits", "get PawnShop[99999999999999999999]"),
+        console("a field index beyond 64 bits", "get GameManager.LevelNumber[99999999999999999999]"),
+        console("a key that is not UTF-8", "setpref \xff\xfe 1"),
+        console("a value beyond 64 bits", "setpref K 99999999999999999999"),
+        console("a value with trailing text", "setpref K 5x"),
+        console("a wait of a billion seconds", "wait 1e9"),
+        console("a wait too large to advance", "wait 1e300"),
+        console("a wait of infinity", "wait inf"),
+        console("a wait that is not a number", "wait nan"),
+        console("a wait in hex", "wait 0x10"),
+        console("a wait just beyond the bound", "wait 3600.01"),
+        console("three billion frames", "frames 3000000000"),
+        console("the largest 64-bit count of frames", "frames 9223372036854775807"),
+        console("frames beyond 64 bits", "frames 99999999999999999999999"),
+        console("frames just beyond the bound", "frames 216001"),
+        console("frames with trailing text", "frames 5x"),
+        console("negative frames", "frames -1"),
+        console("a slide beyond single precision", "slide SettingPopup.Nope 1e39"),
+        {"a seed with trailing text", {"--seed", "5x", "--start", "MainMenu"}, "", 2},
+        {"a negative seed", {"--seed", "-1", "--start", "MainMenu"}, "", 2},
+        {"an empty seed", {"--seed", "", "--start", "MainMenu"}, "", 2},
+        {"a seed beyond 64 bits", {"--seed", "18446744073709551616", "--start", "MainMenu"}, "", 2},
+        {"an empty data folder name", {"--data-dir", "", "--start", "MainMenu"}, "", 2},
+        {"a script that is a folder", {"--data-dir", data, "--script", folder.string()}, "", 1},
+        {"a script that is missing", {"--data-dir", data, "--script", (folder / "none").string()}, "", 1},
+        {"a data folder that is a file", {"--data-dir", "/dev/null", "--start", "MainMenu"}, "setpref K 1\n", 1},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunWith(args, c.input + "scene\n", dataDir);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        const std::string& answer = c.status == 1 ? r.out : r.err;
+        EXPECT_EQ(answer.rfind("error: ", 0), 0u) << answer;
+        EXPECT_EQ(answer.find("MainMenu\""), std::string::npos) << "nothing runs after the error: " << r.out;
+        EXPECT_TRUE(ValidUtf8(r.out)) << r.out;
+        if (c.status == 2) {
+            EXPECT_NE(r.err.find("usage: "), std::string::npos) << r.err;
+        }
+    }
+}
+
+// A data folder whose name is not UTF-8 puts such bytes in the log; the log answers with them
+// replaced, as valid JSON.
+TEST_F(HostileInput, ALogLineThatIsNotUtf8IsAnsweredAsValidJson) {
+    const fs::path odd = dataDir / "odd\xff\xfe";
+    fs::create_directories(odd);
+    std::ofstream(odd / "prefs.json") << "not json";
+    const Result r =
+        RunWith({"--headless", "--data-dir", odd.string(), "--start", "MainMenu"}, "log\nscene\n", dataDir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_TRUE(ValidUtf8(r.out));
+    const auto newline = r.out.find('\n');
+    const Json log = Json::parse(r.out.substr(0, newline), nullptr, false);
+    ASSERT_TRUE(log.is_array()) << r.out;
+    EXPECT_NE(log.dump().find("odd\xef\xbf\xbd\xef\xbf\xbd"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(newline + 1), "\"MainMenu\"\n");
+}
+
+}  // namespace
+}  // namespace sb::test
