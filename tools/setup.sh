@@ -2,6 +2,7 @@
 # Installs every Debian package the build, the tests, the window and the browser build need, when
 # one is missing; then the browser test's npm packages, as pinned in tests/web/package-lock.json.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev

@@ -343,7 +343,7 @@ async function playCycle(browser, server, makeInput, viewport) {
     await page.setViewportSize(viewport);
   }
   const sound = await page.evaluate(() => window.shutterbid.sound());
-  console.log(`  ${input.name}: sound ${sound.state}, ${sound.played} clips played after the reload's first tap`);
+  console.log(`  ${input.name}: after the reload, before a tap: sound ${sound.state}`);
 
   const log = await page.evaluate(() => window.shutterbid.log);
   assert.deepEqual(errors, []);
