@@ -342,8 +342,9 @@ void WebFrontEnd::AddCommands() {
         console->Answer(Json{{"x", (t->left + t->right) / 2}, {"y", (t->top + t->bottom) / 2}});
         return true;
     });
-    // `handle Class.Operation VALUE`: where the slider's handle is now and where VALUE lies
-    // along it, for a drag by the page's tests.
+    // `handle Class.Operation VALUE [ARG...]`: where the slider's handle is now (failing when
+    // something covers it), where VALUE lies along it, and its value now, for a drag by the
+    // page's tests.
     console->AddCommand("handle", [this](const Console::Args& a, std::string& e) {
         double value = 0;
         std::vector<Slider*> found;
@@ -362,7 +363,11 @@ void WebFrontEnd::AddCommands() {
                          : Json{{"x", std::clamp(r.left + u * w, r.left + 2, r.right - 2)},
                                 {"y", (r.top + r.bottom) / 2}};
         };
-        console->Answer(Json{{"from", at(s->value())}, {"to", at(static_cast<float>(value))}});
+        // As the window's `drag`: the handle must be where the player can take it.
+        const Json from = at(s->value());
+        std::string why;
+        if (!Reaches(r, from["x"].get<float>(), from["y"].get<float>(), why)) return e = Describe(r) + " " + why, false;
+        console->Answer(Json{{"from", from}, {"to", at(static_cast<float>(value))}, {"value", s->value()}});
         return true;
     });
     console->AddCommand("objects", [this](const Console::Args&, std::string&) {

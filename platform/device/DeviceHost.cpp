@@ -1,19 +1,17 @@
-// The parts of the device that ask the desktop's operating system: its network interfaces and
-// its web-address opener. (The browser build has its own, in frontends/web/.)
+#include "platform/device/DeviceHost.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 
 extern char** environ;
 
-namespace sb {
+namespace sb::host {
 
-NetworkReachability Device::internetReachability() const {
-    if (forced) return *forced;
+NetworkReachability Reachability() {
     // Any interface that is up and running, other than loopback, counts as a local network.
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
@@ -27,17 +25,16 @@ NetworkReachability Device::internetReachability() const {
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
-void Device::OpenURL(const std::string& url) {
-    openedUrls.push_back(url);
-    Log::Info("Open URL: " + url);
-    if (!launchUrls) return;
+bool OpenUrl(const std::string& url) {
     // The address is one argument of the opener; nothing in it is read by a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
         Log::Warning("Cannot start xdg-open for " + url);
+        return false;
     }
+    return true;
 }
 
-}  // namespace sb
+}  // namespace sb::host

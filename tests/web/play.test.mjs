@@ -129,20 +129,29 @@ class Player {
     }
     throw new Error(operation + " cannot be used now");
   }
-  async drag(binding, value) {
+  // Takes the slider's handle and moves it to where `value` lies, once the player can take it
+  // (its panel at rest, nothing over it); tried again until the slider holds about `value`.
+  async drag(binding, value, seconds = 5) {
     const space = binding.indexOf(" ");
     const [op, args] = space < 0 ? [binding, ""] : [binding.slice(0, space), binding.slice(space)];
-    // Once the slider has come to rest (its panel may still be popping in).
-    let r = null;
-    for (let tries = 0; tries < 40; tries++) {
-      const now = JSON.stringify((await this.game(`handle ${op} ${value}${args}`))[0]);
-      if (r === now) break;
-      r = now;
+    const handle = async () => {
+      const r = await this.attempt(`handle ${op} ${value}${args}`);
+      return r.ok ? r.value[0] : null;
+    };
+    for (const end = Date.now() + seconds * 1000; ; ) {
+      const before = await handle();
       await sleep(100);
+      const r = await handle();
+      if (r && before && JSON.stringify(r.from) === JSON.stringify(before.from)) {
+        const from = await this.toPage(r.from.x, r.from.y), to = await this.toPage(r.to.x, r.to.y);
+        await this.input.drag(from, to);
+        await sleep(100);
+        const after = await handle();
+        if (after && Math.abs(after.value - value) <= Math.max(3, Math.abs(value) * 0.02)) return;
+        this.lastError = "the slider holds " + (after ? after.value : "?");
+      }
+      if (Date.now() > end) throw new Error(`drag ${binding} to ${value}: ${this.lastError}`);
     }
-    r = JSON.parse(r);
-    const from = await this.toPage(r.from.x, r.from.y), to = await this.toPage(r.to.x, r.to.y);
-    await this.input.drag(from, to);
   }
   async shot(name) {
     fs.mkdirSync(shots, { recursive: true });
