@@ -342,9 +342,9 @@ void WebFrontEnd::AddCommands() {
         console->Answer(Json{{"x", (t->left + t->right) / 2}, {"y", (t->top + t->bottom) / 2}});
         return true;
     });
-    // `handle Class.Operation VALUE [ARG...]`: where the slider's handle is now (failing when
-    // something covers it), where VALUE lies along it, and its value now, for a drag by the
-    // page's tests.
+    // `handle Class.Operation VALUE [ARG...]`: where to press the slider (its centre; failing
+    // when something covers it), where VALUE lies along it, and its value now, for a drag by
+    // the page's tests.
     console->AddCommand("handle", [this](const Console::Args& a, std::string& e) {
         double value = 0;
         std::vector<Slider*> found;
@@ -363,11 +363,13 @@ void WebFrontEnd::AddCommands() {
                          : Json{{"x", std::clamp(r.left + u * w, r.left + 2, r.right - 2)},
                                 {"y", (r.top + r.bottom) / 2}};
         };
-        // As the window's `drag`: the handle must be where the player can take it.
-        const Json from = at(s->value());
+        // A press anywhere on the slider takes it (the value jumps there): its centre, which
+        // stays on it while its panel moves, must be where the player can press.
+        const Json centre{{"x", (r.left + r.right) / 2}, {"y", (r.top + r.bottom) / 2}};
         std::string why;
-        if (!Reaches(r, from["x"].get<float>(), from["y"].get<float>(), why)) return e = Describe(r) + " " + why, false;
-        console->Answer(Json{{"from", from}, {"to", at(static_cast<float>(value))}, {"value", s->value()}});
+        if (!Reaches(r, centre["x"].get<float>(), centre["y"].get<float>(), why))
+            return e = Describe(r) + " " + why, false;
+        console->Answer(Json{{"from", centre}, {"to", at(static_cast<float>(value))}, {"value", s->value()}});
         return true;
     });
     console->AddCommand("objects", [this](const Console::Args&, std::string&) {

@@ -129,9 +129,10 @@ class Player {
     }
     throw new Error(operation + " cannot be used now");
   }
-  // Takes the slider's handle and moves it to where `value` lies, once the player can take it
-  // (its panel at rest, nothing over it); tried again until the slider holds about `value`.
-  async drag(binding, value, seconds = 5) {
+  // Presses the slider and moves to where `value` lies, once the player can press it, and lets
+  // go there (the point asked again before letting go, as its panel may move); tried again
+  // until the slider holds about `value`.
+  async drag(binding, value, seconds = 8) {
     const space = binding.indexOf(" ");
     const [op, args] = space < 0 ? [binding, ""] : [binding.slice(0, space), binding.slice(space)];
     const handle = async () => {
@@ -139,18 +140,22 @@ class Player {
       return r.ok ? r.value[0] : null;
     };
     for (const end = Date.now() + seconds * 1000; ; ) {
-      const before = await handle();
-      await sleep(100);
       const r = await handle();
-      if (r && before && JSON.stringify(r.from) === JSON.stringify(before.from)) {
+      if (r) {
         const from = await this.toPage(r.from.x, r.from.y), to = await this.toPage(r.to.x, r.to.y);
-        await this.input.drag(from, to);
+        await this.input.down(from);
+        for (let i = 1; i <= 6; i++) await this.input.move([from[0] + ((to[0] - from[0]) * i) / 6, from[1] + ((to[1] - from[1]) * i) / 6]);
+        const last = await handle();
+        const at = last ? await this.toPage(last.to.x, last.to.y) : to;
+        await this.input.move(at);
+        await this.input.up(at);
         await sleep(100);
         const after = await handle();
         if (after && Math.abs(after.value - value) <= Math.max(3, Math.abs(value) * 0.02)) return;
         this.lastError = "the slider holds " + (after ? after.value : "?");
       }
       if (Date.now() > end) throw new Error(`drag ${binding} to ${value}: ${this.lastError}`);
+      await sleep(100);
     }
   }
   async shot(name) {
@@ -169,12 +174,12 @@ function mouse(page) {
   return {
     name: "mouse",
     tap: (x, y) => page.mouse.click(x, y),
-    async drag(from, to) {
-      await page.mouse.move(from[0], from[1]);
+    async down([x, y]) {
+      await page.mouse.move(x, y);
       await page.mouse.down();
-      for (let i = 1; i <= 6; i++) await page.mouse.move(from[0] + ((to[0] - from[0]) * i) / 6, from[1] + ((to[1] - from[1]) * i) / 6);
-      await page.mouse.up();
     },
+    move: ([x, y]) => page.mouse.move(x, y),
+    up: () => page.mouse.up(),
   };
 }
 
@@ -188,12 +193,9 @@ async function finger(page) {
       await touch("touchStart", [{ x, y }]);
       await touch("touchEnd", []);
     },
-    async drag(from, to) {
-      await touch("touchStart", [{ x: from[0], y: from[1] }]);
-      for (let i = 1; i <= 6; i++)
-        await touch("touchMove", [{ x: from[0] + ((to[0] - from[0]) * i) / 6, y: from[1] + ((to[1] - from[1]) * i) / 6 }]);
-      await touch("touchEnd", []);
-    },
+    down: ([x, y]) => touch("touchStart", [{ x, y }]),
+    move: ([x, y]) => touch("touchMove", [{ x, y }]),
+    up: () => touch("touchEnd", []),
   };
 }
 
