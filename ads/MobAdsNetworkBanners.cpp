@@ -6,6 +6,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "analytics/RemoteAdSwitches.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 
@@ -23,11 +24,7 @@ void DestroyView(AdHandle<services::BannerView>& view) {
 
 void RemoveView(AdHandle<services::BannerView>& view, const char* which) {
     if (!view) return;
-    try {
-        view->Destroy();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Removing ") + which + ": " + e.what());
-    }
+    RunGuarded(std::string("Removing ") + which, [&] { view->Destroy(); });
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/SceneNames.h"
 #include "menus/LoadingScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Text.h"
@@ -115,7 +116,7 @@ Routine MobAdsNetwork::DelayFOrAd() {
         --counter;
         co_await WaitForSeconds{1.f};
     }
-    try {
+    RunGuarded("Showing the interstitial", [&] {
         if (interstitial1 && interstitial1->CanShowAd()) {
             // The panel stays until the ad's close handler hides it.
             interstitial1->Show();
@@ -130,9 +131,7 @@ Routine MobAdsNetwork::DelayFOrAd() {
             LoadFallbackInterstitial();
             RequestInterstitial1();
         }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Showing the interstitial: ") + e.what());
-    }
+    });
 }
 
 // ---- app-open ---------------------------------------------------------------------------------
@@ -253,7 +252,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     rewardedAdLocation = adLocation;
     successAction = Success;
     failAction = Fail;
-    try {
+    RunGuarded("Showing a rewarded ad", [&] {
         if (isRewardedAdLoaded) {
             if (rewardedAd && rewardedAd->CanShowAd()) {
                 rewardedAd->Show(
@@ -276,9 +275,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
         }
         failAction.Run("no rewarded ad");
         CreateAndLoadRewardedAd();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Showing a rewarded ad: ") + e.what());
-    }
+    });
 }
 
 void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, std::function<void()> Fail,
@@ -286,7 +283,7 @@ void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, st
     rewardedAdLocation = adLocation;
     successAction = Success;
     failAction = Fail;
-    try {
+    RunGuarded("Showing a rewarded interstitial ad", [&] {
         if (isRewardedInterstitialAdLoaded && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) {
             rewardedInterstitialAd->Show(
                 life.Guard("Reward", [this](const services::Reward&) { successAction.Run("reward"); }));
@@ -300,9 +297,7 @@ void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, st
         }
         failAction.Run("no rewarded interstitial");
         CreateAndLoadRewardedInterstitialAd();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Showing a rewarded interstitial ad: ") + e.what());
-    }
+    });
 }
 
 // ---- the fallback network's results -------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "pawnshop/SellingSloteParts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
 #include "platform/engine/Random.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -32,16 +33,11 @@ bool ParseMoneyLabel(std::string text, int32_t& out) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return false;
     text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used);
-        if (used != text.size() || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    } catch (...) {
+    long long v = 0;
+    if (!ReadWholeLong(text, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         return false;
-    }
+    out = static_cast<int32_t>(v);
+    return true;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "analytics/RemoteAdSwitches.h"
 #include "core/BgSoundController.h"
 #include "core/SoundManager.h"
+#include "platform/engine/Numbers.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
@@ -81,11 +82,9 @@ Color SceneKit::ParseColor(const Json& value, Color fallback) {
     if (s.size() != 7 && s.size() != 9) return fallback;
     if (s[0] != '#') return fallback;
     auto hex = [&](size_t at) -> float {
-        try {
-            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.f;
-        } catch (...) {
-            return 1.f;
-        }
+        long long v = 0;
+        size_t used = 0;
+        return ReadLong(s.substr(at, 2), v, used, 16) ? static_cast<float>(v) / 255.f : 1.f;
     };
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
 }

@@ -69,7 +69,7 @@ TEST_F(SavedDataFormat, ThePreferencesFileIsTheJsonLibrarysPrettyPrint) {
     for (const std::string& key : keys) {
         ASSERT_TRUE(prefs.SetInt(key, v));
         expected[key] = v;
-        v = static_cast<int32_t>(static_cast<uint32_t>(v) * 7u + 1u);
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) * 7u + 1u);  // wraps, as a spread of values
     }
     EXPECT_EQ(ReadData("prefs.json"), expected.dump(2) + "\n");
     EXPECT_EQ(Preferences(dataDir / Preferences::kFileName).Count(), keys.size());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the window need, when one is missing.
+# Installs every Debian package the build, the tests, the window and the browser build need, when
+# one is missing; then the browser test's npm packages, as pinned in tests/web/package-lock.json.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev
@@ -8,6 +10,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core fonts-noto-color-emoji espeak-ng
   gnuplot-nox
+  # The browser build (WebAssembly) and its test in a real browser.
+  clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32 wasi-libc
+  chromium python3
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,4 +24,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v npm > /dev/null; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends nodejs npm
+fi
+# The browser test's packages, as pinned in its lock file.
+wanted="$(node -p "require('./tests/web/package.json').devDependencies['playwright-core']")"
+have="$(node -p "require('./tests/web/node_modules/playwright-core/package.json').version" 2> /dev/null || true)"
+if [ "$wanted" != "$have" ]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -5,8 +5,10 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
 
@@ -21,10 +23,7 @@ bool ParseLong(const std::string& s, long& out) {
 // A whole finite decimal number ("2.5", "-1", "1e3"); no hex, no infinities, no trailing text.
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    return ReadWholeDouble(s, out) && std::isfinite(out);
 }
 bool SplitBinding(const std::string& text, std::string& cls, std::string& op) {
     const size_t dot = text.find('.');
@@ -89,11 +88,8 @@ bool Console::Execute(std::string_view line, std::string& error) {
     if (it == commands.end()) return error = "unknown command " + name, false;
     // The console is the game's boundary with whatever drives it: nothing a line holds may end
     // the program except through an error line.
-    try {
-        return it->second(words, error);
-    } catch (const std::exception& e) {
-        return error = name + " failed: " + e.what(), false;
-    }
+    return RunGuardedOr([&] { return it->second(words, error); },
+                        [&](const char* what) { return error = name + " failed: " + what, false; });
 }
 
 int Console::Run(std::istream& in) {

@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include "platform/device/DeviceHost.h"
 #include "platform/engine/Log.h"
-
-extern char** environ;
 
 namespace sb {
 
@@ -31,17 +25,7 @@ NetworkReachability Device::internetReachability() const {
     const auto now = std::chrono::steady_clock::now();
     if (measured && now - measuredAt < std::chrono::duration<double>(kRefreshSeconds)) return *measured;
     measuredAt = now;
-    // Any interface that is up and running, other than loopback, counts as a local network.
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return *(measured = NetworkReachability::NotReachable);
-    bool up = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr) continue;
-        const unsigned flags = a->ifa_flags;
-        if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up = true;
-    }
-    freeifaddrs(list);
-    return *(measured = up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable);
+    return *(measured = host::Reachability());
 }
 
 bool Device::OpenURL(const std::string& url) {
@@ -56,15 +40,7 @@ bool Device::OpenURL(const std::string& url) {
         return false;
     }
     if (!launchUrls) return true;
-    // The address is one argument of the opener; nothing in it is read by a shell.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("Cannot start xdg-open for " + url);
-        return false;
-    }
-    return true;
+    return host::OpenUrl(url);
 }
 
 }  // namespace sb

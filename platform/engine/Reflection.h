@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Numbers.h"
 #include "platform/engine/Routine.h"
 
 namespace sb {
@@ -310,24 +311,16 @@ bool ConvertArg(const Arg& a, P& out, std::string& error) {
         if (auto* f = std::get_if<float>(&a); f && *f >= -2147483648.f && *f < 2147483648.f)
             return out = static_cast<int32_t>(*f), true;
         if (auto* s = std::get_if<std::string>(&a)) {
-            try {
-                size_t used = 0;
-                const long long v = std::stoll(*s, &used);
-                if (used == s->size() && v >= INT32_MIN && v <= INT32_MAX) return out = static_cast<int32_t>(v), true;
-            } catch (...) {
-            }
+            long long v = 0;
+            if (ReadWholeLong(*s, v) && v >= INT32_MIN && v <= INT32_MAX) return out = static_cast<int32_t>(v), true;
         }
         return error = "expected an integer argument", false;
     } else if constexpr (std::is_same_v<P, float>) {
         if (auto* f = std::get_if<float>(&a)) return out = *f, true;
         if (auto* i = std::get_if<int32_t>(&a)) return out = static_cast<float>(*i), true;
         if (auto* s = std::get_if<std::string>(&a)) {
-            try {
-                size_t used = 0;
-                const float v = std::stof(*s, &used);
-                if (used == s->size()) return out = v, true;
-            } catch (...) {
-            }
+            float v = 0;
+            if (ReadWholeFloat(*s, v)) return out = v, true;
         }
         return error = "expected a number argument", false;
     } else if constexpr (std::is_same_v<P, bool>) {

@@ -1,6 +1,8 @@
 #include "platform/storage/DiskStorage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +53,19 @@ bool SyncFolder(const fs::path& folder, std::string_view name) {
     return ok;
 }
 
+// Folders are made, looked at and listed through the POSIX calls alone, which every target has,
+// the browser's WebAssembly system interface among them (its C++ library has no file system
+// operations). The folder and its missing parents; false when it is not a folder in the end.
+bool MakeFolders(const fs::path& folder) {
+    fs::path at;
+    struct stat st {};
+    for (const fs::path& part : folder) {
+        at /= part;
+        if (!at.empty() && ::stat(at.c_str(), &st) != 0) ::mkdir(at.c_str(), 0755);
+    }
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 uint64_t TempCounter() {
     static uint64_t next = std::random_device{}();
     return ++next;
@@ -62,14 +77,13 @@ DiskStorage::DiskStorage(fs::path f) : folder(f.empty() ? fs::path(".") : std::m
 std::string DiskStorage::Describe(std::string_view name) const { return PathOf(name).string(); }
 
 bool DiskStorage::Prepare(std::string& error) {
-    std::error_code ec;
-    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         error = "the data folder " + folder.string() + " is not a folder";
         return false;
     }
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "the data folder " + folder.string() + " cannot be made: " + ec.message();
+    if (!MakeFolders(folder)) {
+        error = Why("the data folder " + folder.string() + " cannot be made", errno);
         return false;
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
@@ -80,15 +94,12 @@ bool DiskStorage::Prepare(std::string& error) {
 }
 
 StorageBackend::Kind DiskStorage::Stat(std::string_view name) const {
-    std::error_code ec;
-    const auto status = fs::symlink_status(PathOf(name), ec);
-    if (ec || !fs::exists(status)) {
-        // A link is followed for its kind; a dangling one is something, not nothing.
-        if (!ec && fs::is_symlink(status)) return Kind::Other;
-        return Kind::Missing;
-    }
-    if (fs::is_symlink(status)) return fs::is_regular_file(PathOf(name), ec) ? Kind::File : Kind::Other;
-    return fs::is_regular_file(status) ? Kind::File : Kind::Other;
+    const fs::path path = PathOf(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return Kind::Missing;
+    // A link is followed for its kind; a dangling one is something, not nothing.
+    if (S_ISLNK(st.st_mode)) return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+    return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
 std::optional<std::string> DiskStorage::Read(std::string_view name, std::string& error) const {
@@ -202,9 +213,13 @@ bool DiskStorage::Rename(std::string_view from, std::string_view to, std::string
 
 std::vector<std::string> DiskStorage::List() const {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,5 +1,7 @@
 #include "platform/storage/Files.h"
 
+#include <sys/stat.h>
+
 #include "platform/engine/Log.h"
 #include "platform/storage/DiskStorage.h"
 
@@ -7,8 +9,8 @@ namespace sb::files {
 namespace fs = std::filesystem;
 
 bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<std::string> ReadText(const fs::path& path) {
@@ -19,10 +21,12 @@ std::optional<std::string> ReadText(const fs::path& path) {
 }
 
 bool WriteText(const fs::path& path, std::string_view text) {
-    std::error_code ec;
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    DiskStorage folder(path.parent_path());
+    // The folders are made first; when they cannot be, the write says so, naming the file.
     std::string error;
-    if (DiskStorage(path.parent_path()).Replace(path.filename().string(), text, error)) return true;
+    folder.Prepare(error);
+    error.clear();
+    if (folder.Replace(path.filename().string(), text, error)) return true;
     Log::Error(error);
     return false;
 }

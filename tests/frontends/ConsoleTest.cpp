@@ -66,9 +66,10 @@ TEST_F(ConsoleTest, PressMatchesBoundArgumentsAsTextAndOnlyTappableButtons) {
 
 TEST_F(ConsoleTest, RejectsWhatItCannotDo) {
     Start("MainMenu");
-    for (const char* line : {"fly", "wait -1", "wait x", "frames 1.5", "get Nope.x", "get GameManager.Nope",
-                             "get LoadingScene.SceneName[0]", "goto Nowhere", "net wifi", "key home", "setpref K x",
-                             "press Probe", "slide Probe.Op", "scene extra"}) {
+    for (const char* line :
+         {"fly", "wait -1", "wait x", "frames 1.5", "get Nope.x", "get GameManager.Nope",
+          "get LoadingScene.SceneName[0]", "goto Nowhere", "net wifi", "key home", "setpref K x", "press Probe",
+          "slide Probe.Op", "scene extra", "get GameManager[99999999999999999999]", "frames 99999999999999999999"}) {
         std::string error;
         EXPECT_FALSE(console->Execute(line, error)) << line;
         EXPECT_FALSE(error.empty()) << line;

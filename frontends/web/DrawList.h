@@ -1,0 +1,66 @@
+// One frame of drawing for the browser's canvas, as a flat list of numbers that the page's
+// script reads straight out of the module's memory, and the frame's texts (emoji, labels) as
+// one block of NUL-separated UTF-8 that ops refer to by index. Canvas units: 1280 x 720, y down.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace sb::web {
+
+enum class Op : int {
+    End = 0,
+    Rect = 1,    // cx cy w h angle fill  r g b a
+    Round = 2,   // cx cy w h radius angle  r g b a
+    Circle = 3,  // cx cy radius  r g b a
+    Emoji = 4,   // text cx cy size angle alpha
+    Clip = 5,    // left top width height
+    Unclip = 6,  //
+    Label = 7,   // align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span:
+                 //   text r g b a size flags(1 bold, 2 italic, 4 line break)
+};
+
+class DrawList {
+public:
+    void Clear() {
+        ops.clear();
+        texts.clear();
+        textIndex.clear();
+        count = 0;
+    }
+    void Begin(Op op) {
+        ops.push_back(static_cast<float>(op));
+        ++count;
+    }
+    void Add(float v) { ops.push_back(v); }
+    void Add(Color c) {
+        ops.push_back(c.r);
+        ops.push_back(c.g);
+        ops.push_back(c.b);
+        ops.push_back(c.a);
+    }
+    void AddText(std::string_view text) {
+        auto it = textIndex.find(std::string(text));
+        if (it == textIndex.end()) {
+            it = textIndex.emplace(std::string(text), static_cast<int>(textIndex.size())).first;
+            texts.append(text);
+            texts.push_back('\0');
+        }
+        ops.push_back(static_cast<float>(it->second));
+    }
+    const std::vector<float>& Ops() const { return ops; }
+    const std::string& Texts() const { return texts; }
+    int Count() const { return count; }
+
+private:
+    std::vector<float> ops;
+    std::string texts;
+    std::unordered_map<std::string, int> textIndex;
+    int count = 0;
+};
+
+}  // namespace sb::web

@@ -1,0 +1,381 @@
+#include "frontends/web/WebFrontEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
+#include "platform/media/Audio.h"
+#include "platform/services/AdServices.h"
+#include "platform/ui/Button.h"
+
+namespace sb::web {
+namespace {
+constexpr float kCanvasW = 1280, kCanvasH = 720;
+// The longest frame the game is told about: after a stall (a tab in the background) it
+// catches up in one ordinary step, as the window does.
+constexpr float kMaxFrame = 1.f / 3.f;
+
+// How a script names a drawn control: its binding and its object's path.
+std::string Describe(const HitTarget& t) {
+    std::string what;
+    const std::vector<Listener>* listeners = t.button   ? &t.button->onClick
+                                             : t.slider ? &t.slider->onValueChanged
+                                                        : nullptr;
+    if (listeners && !listeners->empty() && listeners->front().target)
+        what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
+    return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
+}
+}  // namespace
+
+// Sound orders for the page's Web Audio, kept in step with the audio sources as the window's
+// mixer is: each source's main clip (playing, its play serial, paused, volume) on a channel of
+// its own, and every one-shot on a new channel. Orders: 1 play ch clip loop volume, 2 stop ch,
+// 3 pause ch, 4 resume ch, 5 volume ch v.
+class WebSound {
+public:
+    void Sync(Engine& engine) {
+        orders.Clear();
+        ++frame;
+        if (sceneLoads != engine.sceneLoadCount) {
+            sceneLoads = engine.sceneLoadCount;
+            for (auto it = sources.begin(); it != sources.end();) {
+                if (it->second.survivor) {
+                    ++it;
+                    continue;
+                }
+                Silence(it->second);
+                it = sources.erase(it);
+            }
+        }
+        auto visit = [&](Scene* scene, bool survivor) {
+            if (!scene) return;
+            std::function<void(GameObject&)> walk = [&](GameObject& o) {
+                if (o.IsDestroyed() || !o.activeSelf()) return;
+                for (auto& c : o.Components())
+                    if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->enabled) {
+                        Tracked& t = sources[s];
+                        t.survivor = survivor;
+                        t.seen = frame;
+                        Follow(*s, t);
+                    }
+                for (auto& child : o.Children()) walk(*child);
+            };
+            for (auto& r : scene->Roots()) walk(*r);
+        };
+        visit(engine.activeScene(), false);
+        visit(&engine.Survivors(), true);
+        for (auto it = sources.begin(); it != sources.end();) {
+            if (it->second.seen == frame) {
+                ++it;
+                continue;
+            }
+            Silence(it->second);
+            it = sources.erase(it);
+        }
+        orders.Begin(Op::End);
+    }
+    const DrawList& Orders() const { return orders; }
+
+private:
+    struct Shot {
+        int channel;
+        unsigned serial;
+    };
+    struct Tracked {
+        int main = 0;  // 0: none
+        bool mainPaused = false;
+        unsigned serial = 0;
+        const AudioClip* clip = nullptr;
+        bool started = false;
+        int lastShot = -1;
+        std::vector<Shot> shots;
+        bool survivor = false;
+        uint64_t seen = 0;
+    };
+    void Order(int what, int channel) {
+        orders.Add(static_cast<float>(what));
+        orders.Add(static_cast<float>(channel));
+    }
+    int Play(const AudioClip* clip, bool loop, float volume) {
+        const int channel = ++channels;
+        Order(1, channel);
+        orders.AddText(clip->name);
+        orders.Add(loop ? 1.f : 0.f);
+        orders.Add(std::clamp(volume, 0.f, 1.f));
+        return channel;
+    }
+    void Stop(int& channel) {
+        if (channel) Order(2, channel);
+        channel = 0;
+    }
+    void Silence(Tracked& t) {
+        Stop(t.main);
+        for (auto& s : t.shots) Stop(s.channel);
+    }
+    void Follow(const AudioSource& s, Tracked& t) {
+        const bool restart = !t.started || t.serial != s.playSerial || t.clip != s.clip;
+        if (s.isPlaying()) {
+            if (restart) {
+                Stop(t.main);
+                if (s.clip) t.main = Play(s.clip, s.loop, s.volume);
+                t.mainPaused = false;
+                t.serial = s.playSerial;
+                t.clip = s.clip;
+                t.started = true;
+            } else if (t.main) {
+                if (t.mainPaused) Order(4, t.main);
+                t.mainPaused = false;
+                Order(5, t.main);
+                orders.Add(std::clamp(s.volume, 0.f, 1.f));
+            }
+        } else if (s.paused() && t.main) {
+            if (!t.mainPaused) Order(3, t.main);
+            t.mainPaused = true;
+        } else {
+            Stop(t.main);
+            t.serial = s.playSerial;
+            t.clip = s.clip;
+            t.started = true;
+        }
+        for (const auto& shot : s.Shots()) {
+            if (static_cast<int>(shot.serial) <= t.lastShot) continue;
+            t.lastShot = static_cast<int>(shot.serial);
+            if (shot.clip) t.shots.push_back({Play(shot.clip, false, s.volume * shot.volumeScale), shot.serial});
+        }
+        if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
+        // A one-shot the source no longer holds (stopped, or over) falls silent.
+        for (auto& p : t.shots)
+            if (std::none_of(s.Shots().begin(), s.Shots().end(),
+                             [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
+                Stop(p.channel);
+        std::erase_if(t.shots, [](const Shot& p) { return p.channel == 0; });
+    }
+
+    DrawList orders;
+    std::unordered_map<const AudioSource*, Tracked> sources;
+    uint64_t frame = 0;
+    uint64_t sceneLoads = 0;
+    int channels = 0;
+};
+
+WebFrontEnd::WebFrontEnd(EngineConfig config, WebGame g)
+    : engine(std::move(config)), game(std::move(g)), sound(std::make_unique<WebSound>()) {
+    game.registerScenes(engine);
+    AddCommands();
+}
+
+WebFrontEnd::~WebFrontEnd() = default;
+
+const DrawList& WebFrontEnd::SoundOrders() const { return sound->Orders(); }
+
+bool WebFrontEnd::Start(const std::string& scene) {
+    if (!game.start(engine, scene)) return false;
+    Draw();
+    return true;
+}
+
+void WebFrontEnd::SetBackground(bool value) {
+    if (background == value) return;
+    background = value;
+    engine.SendApplicationPause(value);
+}
+
+void WebFrontEnd::Frame(float dt) {
+    if (engine.device.quitRequested) return;
+    // The game is suspended while the page is hidden, as on a phone in the background.
+    if (background) return;
+    engine.Step(std::clamp(dt, 0.f, kMaxFrame));
+    ForgetStale();
+    sound->Sync(engine);
+    Draw();
+}
+
+void WebFrontEnd::Draw() {
+    ForgetStale();
+    pressed.clear();
+    for (const auto& [id, p] : pointers)
+        if (p.button) pressed.push_back(p.button);
+    drawing.Clear();
+    drawer.Draw(engine, pressed, drawing);
+    drawnSceneLoads = engine.sceneLoadCount;
+}
+
+// A scene load frees the objects the pointers and the drawn controls refer to: pointers are
+// dropped, and until the next frame is drawn nothing is under any point.
+void WebFrontEnd::ForgetStale() {
+    if (sceneLoads == engine.sceneLoadCount) return;
+    sceneLoads = engine.sceneLoadCount;
+    pointers.clear();
+}
+
+const HitTarget* WebFrontEnd::TargetAt(float x, float y) const {
+    return drawnSceneLoads == engine.sceneLoadCount ? drawer.TargetAt(x, y) : nullptr;
+}
+
+namespace {
+float ScrollValueAt(const HitTarget& bar, float size, float x, float y) {
+    const float w = bar.right - bar.left, h = bar.bottom - bar.top;
+    const bool vertical = h > w;
+    const float travel = (vertical ? h : w) * (1 - size);
+    if (travel <= 0) return 0;
+    return (vertical ? (bar.bottom - y) - h * size / 2 : (x - bar.left) - w * size / 2) / travel;
+}
+}  // namespace
+
+void WebFrontEnd::Drag(Pointer& p, float x, float y) {
+    if (drawnSceneLoads == engine.sceneLoadCount)
+        for (const auto& t : drawer.Targets())
+            if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
+    const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
+    if (p.slider && p.slider->CanBeUsed()) {
+        const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
+        p.slider->SetValue(p.slider->minValue + std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
+    }
+    if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
+        const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
+        p.scrollbar->SetValue(std::clamp(ScrollValueAt(p.rect, size, x, y) + p.grab, 0.f, 1.f));
+    }
+}
+
+void WebFrontEnd::PointerDown(int id, float x, float y) {
+    ForgetStale();
+    if (!engine.device.multiTouchEnabled && !pointers.empty() && !pointers.count(id)) return;
+    Pointer p;
+    if (const HitTarget* t = TargetAt(x, y)) {
+        p.rect = *t;
+        if (t->button && t->button->CanBeTapped()) p.button = t->button;
+        if (t->slider && t->slider->CanBeUsed()) p.slider = t->slider;
+        if (t->scrollbar && t->scrollbar->isActiveAndEnabled()) {
+            p.scrollbar = t->scrollbar;
+            // Taken by the handle, the bar keeps the handle where the finger holds it.
+            const float size = std::clamp(t->scrollbar->size, 0.05f, 1.f);
+            const float w = t->right - t->left, h = t->bottom - t->top;
+            const float handleHalf = ScrollValueAt(*t, size, t->left + w * size, t->bottom - h * size) / 2;
+            const float at = ScrollValueAt(*t, size, x, y), v = t->scrollbar->value();
+            if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
+        }
+    }
+    pointers[id] = p;
+    if (p.slider || p.scrollbar) Drag(pointers[id], x, y);
+}
+
+void WebFrontEnd::PointerMove(int id, float x, float y) {
+    ForgetStale();
+    auto it = pointers.find(id);
+    if (it != pointers.end() && (it->second.slider || it->second.scrollbar)) Drag(it->second, x, y);
+}
+
+void WebFrontEnd::PointerUp(int id, float x, float y) {
+    ForgetStale();
+    auto it = pointers.find(id);
+    if (it == pointers.end()) return;
+    const Pointer p = it->second;
+    pointers.erase(it);
+    // A tap is a press and a release on the same button.
+    if (p.button) {
+        const HitTarget* t = TargetAt(x, y);
+        if (t && t->button == p.button && p.button->CanBeTapped()) engine.QueueTap(p.button);
+    }
+}
+
+std::string WebFrontEnd::TakeOpenedUrls() {
+    std::string urls;
+    const auto& opened = engine.device.openedUrls;
+    for (; urlsTaken < opened.size(); ++urlsTaken) urls += opened[urlsTaken] + "\n";
+    return urls;
+}
+
+std::string WebFrontEnd::Console(const std::string& line) {
+    answers.str("");
+    answers.clear();
+    std::string error;
+    if (!console->Execute(line, error)) return answers.str() + "error: " + error + "\n";
+    return answers.str();
+}
+
+const HitTarget* WebFrontEnd::DrawnRect(const Button* b, const Slider* s) const {
+    for (const auto& t : drawer.Targets())
+        if ((b && t.button == b) || (s && t.slider == s)) return &t;
+    return nullptr;
+}
+
+bool WebFrontEnd::Reaches(const HitTarget& own, float x, float y, std::string& why) const {
+    if (x < 0 || y < 0 || x > kCanvasW || y > kCanvasH) return why = "is off the canvas", false;
+    const auto& targets = drawer.Targets();
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (!it->Contains(x, y)) continue;
+        if ((own.button && it->button == own.button) || (own.slider && it->slider == own.slider)) return true;
+        return why = "is covered by " + Describe(*it), false;
+    }
+    return why = "is not drawn", false;
+}
+
+// The drawn button that `press` would choose from whose centre the player can reach now, as
+// the window's `click` finds it; null with the reason about the first one otherwise.
+const HitTarget* WebFrontEnd::ReachableButton(const Console::Args& a, std::string& e) {
+    std::vector<Button*> found;
+    if (!console->ButtonsBoundTo(a, 1, found, e)) return e = "locate takes Class.Operation [ARG...]", nullptr;
+    if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
+    if (drawnSceneLoads != engine.sceneLoadCount) return e = "the scene has not been drawn yet", nullptr;
+    for (Button* b : found) {
+        const HitTarget* own = DrawnRect(b, nullptr);
+        std::string why = "is not drawn";
+        if (own && Reaches(*own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) return own;
+        if (b == found.front()) e = (own ? Describe(*own) : a[0]) + " " + why;
+    }
+    return nullptr;
+}
+
+void WebFrontEnd::AddCommands() {
+    ConsoleGame consoleGame = game.console;
+    console = std::make_unique<sb::Console>(engine, consoleGame, answers);
+    console->AddCommand("ads", services::AdsSandboxCommand);
+    // `locate Class.Operation [ARG...]`: where on the 1280 x 720 canvas a player would tap that
+    // button now (the centre of the one `click` in the window would choose), as drawn in the
+    // last frame; fails when something covers it. The page's tests tap there with the mouse or
+    // a finger.
+    console->AddCommand("locate", [this](const Console::Args& a, std::string& e) {
+        const HitTarget* t = ReachableButton(a, e);
+        if (!t) return false;
+        console->Answer(Json{{"x", (t->left + t->right) / 2}, {"y", (t->top + t->bottom) / 2}});
+        return true;
+    });
+    // `handle Class.Operation VALUE [ARG...]`: where to press the slider (its centre; failing
+    // when something covers it), where VALUE lies along it, and its value now, for a drag by
+    // the page's tests.
+    console->AddCommand("handle", [this](const Console::Args& a, std::string& e) {
+        double value = 0;
+        std::vector<Slider*> found;
+        if (a.size() < 2 || !ReadWholeDouble(a[1], value) || !console->SlidersBoundTo(a, 2, found, e))
+            return e = "handle takes Class.Operation VALUE [ARG...]", false;
+        if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
+        Slider* s = found.front();
+        const HitTarget* own = DrawnRect(nullptr, s);
+        if (!own) return e = a[0] + " is not drawn", false;
+        const HitTarget r = *own;
+        const float w = r.right - r.left, h = r.bottom - r.top, range = s->maxValue - s->minValue;
+        auto at = [&](float v) {
+            const float u = range != 0 ? std::clamp((v - s->minValue) / range, 0.f, 1.f) : 0.f;
+            return h > w ? Json{{"x", (r.left + r.right) / 2},
+                                {"y", std::clamp(r.bottom - u * h, r.top + 2, r.bottom - 2)}}
+                         : Json{{"x", std::clamp(r.left + u * w, r.left + 2, r.right - 2)},
+                                {"y", (r.top + r.bottom) / 2}};
+        };
+        // A press anywhere on the slider takes it (the value jumps there): its centre, which
+        // stays on it while its panel moves, must be where the player can press.
+        const Json centre{{"x", (r.left + r.right) / 2}, {"y", (r.top + r.bottom) / 2}};
+        std::string why;
+        if (!Reaches(r, centre["x"].get<float>(), centre["y"].get<float>(), why))
+            return e = Describe(r) + " " + why, false;
+        console->Answer(Json{{"from", centre}, {"to", at(static_cast<float>(value))}, {"value", s->value()}});
+        return true;
+    });
+    console->AddCommand("objects", [this](const Console::Args&, std::string&) {
+        console->Answer(drawer.ObjectsDrawn());
+        return true;
+    });
+}
+
+}  // namespace sb::web

@@ -1,0 +1,85 @@
+// The browser's front end: the same engine and frame order as the window, stepped from the
+// page's animation frames. Each frame it draws the object tree into a list the page's script
+// paints on a canvas, turns the audio sources' state into play and stop orders for Web Audio,
+// takes the mouse and one finger at canvas coordinates, and runs the automation console's lines
+// for the page (tests wait on scenes and find controls through it).
+//
+// The module is a WebAssembly reactor: the page calls the exported sb_* functions (WebExports.cpp).
+#pragma once
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "frontends/headless/Console.h"
+#include "frontends/web/DrawList.h"
+#include "frontends/web/WebDrawer.h"
+#include "platform/engine/Engine.h"
+
+namespace sb::web {
+
+// What the front end needs of the game, handed in by the program (front ends never include it).
+struct WebGame {
+    std::function<void(Engine& engine)> registerScenes;
+    std::function<bool(Engine& engine, const std::string& scene)> start;
+    ConsoleGame console;
+};
+// Given by the program (app/web.cpp).
+WebGame TheGame();
+
+class WebSound;
+
+class WebFrontEnd {
+public:
+    WebFrontEnd(EngineConfig config, WebGame game);
+    ~WebFrontEnd();
+    bool Start(const std::string& scene);
+    // One frame of `dt` real seconds: input already queued, Engine::Step, sound, drawing.
+    void Frame(float dt);
+    void PointerDown(int pointer, float x, float y);
+    void PointerMove(int pointer, float x, float y);
+    void PointerUp(int pointer, float x, float y);
+    void BackKey() { engine.PressBackKey(); }
+    void SetBackground(bool background);
+    // A console line; the answer lines, or "error: WHAT".
+    std::string Console(const std::string& line);
+
+    const DrawList& Drawing() const { return drawing; }
+    const DrawList& SoundOrders() const;
+    // Web addresses the game asked to open since the last call, one per line.
+    std::string TakeOpenedUrls();
+    bool Quitting() const { return engine.device.quitRequested; }
+
+private:
+    struct Pointer {
+        Button* button = nullptr;
+        Slider* slider = nullptr;
+        Scrollbar* scrollbar = nullptr;
+        HitTarget rect{};
+        float grab = 0;
+    };
+    void Draw();
+    void ForgetStale();
+    const HitTarget* TargetAt(float x, float y) const;
+    void Drag(Pointer& p, float x, float y);
+    void AddCommands();
+    const HitTarget* ReachableButton(const Console::Args& a, std::string& e);
+    const HitTarget* DrawnRect(const Button* b, const Slider* s) const;
+    bool Reaches(const HitTarget& own, float x, float y, std::string& why) const;
+
+    Engine engine;
+    WebGame game;
+    std::ostringstream answers;
+    std::unique_ptr<sb::Console> console;
+    WebDrawer drawer;
+    DrawList drawing;
+    std::unique_ptr<WebSound> sound;
+    std::map<int, Pointer> pointers;
+    std::vector<Button*> pressed;
+    uint64_t sceneLoads = 0;
+    uint64_t drawnSceneLoads = ~uint64_t{0};
+    size_t urlsTaken = 0;
+    bool background = false;
+};
+
+}  // namespace sb::web

@@ -1,0 +1,353 @@
+// The page: loads the module and the content, reads the saved data out of IndexedDB, then runs
+// one game frame per animation frame: input → sb_frame → painting the frame's drawing on the
+// canvas → the sound orders → committing the saved files that changed. The canvas keeps 16:9
+// at the largest size the screen allows, with black bars (a phone held upright shows the game
+// across its width). window.shutterbid gives tests the console and the page's figures.
+import { MemoryFiles, makeWasi } from "./wasi.js";
+import { BrowserStorage } from "./storage.js";
+import { Sound } from "./sound.js";
+
+const W = 1280, H = 720;
+const canvas = document.getElementById("game");
+const ctx = canvas.getContext("2d");
+const status = document.getElementById("status");
+const params = new URLSearchParams(location.search);
+const dec = new TextDecoder();
+const enc = new TextEncoder();
+const log = [];
+
+const files = new MemoryFiles();
+const wasi = makeWasi(files, {
+  onStdout: (l) => log.push(l),
+  onStderr: (l) => { log.push(l); console.log(l); },
+});
+let exports = null;
+
+function cstring(ptr) {
+  const b = new Uint8Array(exports.memory.buffer);
+  let end = ptr;
+  while (b[end]) end++;
+  return dec.decode(b.subarray(ptr, end));
+}
+function withString(text, fn) {
+  const bytes = enc.encode(text);
+  const ptr = exports.sb_alloc(bytes.length + 1);
+  const b = new Uint8Array(exports.memory.buffer);
+  b.set(bytes, ptr);
+  b[ptr + bytes.length] = 0;
+  try { return fn(ptr); } finally { exports.sb_free(ptr); }
+}
+function texts(ptr, size) {
+  if (!size) return [];
+  return dec.decode(new Uint8Array(exports.memory.buffer, ptr, size)).split("\0");
+}
+
+// ---- the canvas -----------------------------------------------------------------------------
+let view = { scale: 1, x: 0, y: 0, dpr: 1 };
+function layout() {
+  const dpr = window.devicePixelRatio || 1;
+  const cw = Math.round(window.innerWidth * dpr), ch = Math.round(window.innerHeight * dpr);
+  if (canvas.width !== cw || canvas.height !== ch) { canvas.width = cw; canvas.height = ch; }
+  const scale = Math.min(cw / W, ch / H);
+  view = { scale, x: (cw - W * scale) / 2, y: (ch - H * scale) / 2, dpr };
+}
+function toCanvas(clientX, clientY) {
+  const r = canvas.getBoundingClientRect();
+  const px = (clientX - r.left) * view.dpr, py = (clientY - r.top) * view.dpr;
+  return [(px - view.x) / view.scale, (py - view.y) / view.scale];
+}
+function fromCanvas(x, y) {
+  const r = canvas.getBoundingClientRect();
+  return [r.left + (view.x + x * view.scale) / view.dpr, r.top + (view.y + y * view.scale) / view.dpr];
+}
+
+const rgba = (r, g, b, a) =>
+  `rgba(${Math.round(Math.min(1, Math.max(0, r)) * 255)},${Math.round(Math.min(1, Math.max(0, g)) * 255)},` +
+  `${Math.round(Math.min(1, Math.max(0, b)) * 255)},${Math.min(1, Math.max(0, a))})`;
+const FONT = '"DejaVu Sans", "Noto Sans", Arial, sans-serif';
+const EMOJI_FONT = '"Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", sans-serif';
+const fontOf = (size, bold, italic) => `${italic ? "italic " : ""}${bold ? "bold " : ""}${size}px ${FONT}`;
+
+function place(cx, cy, angle) {
+  ctx.translate(cx, cy);
+  if (angle) ctx.rotate((-angle * Math.PI) / 180);
+}
+
+// An emoji fitted into a square of `size`, as the window scales the font's glyph.
+const emojiFit = new Map();
+function emojiFontSize(emoji, size) {
+  let k = emojiFit.get(emoji);
+  if (k === undefined) {
+    ctx.font = `100px ${EMOJI_FONT}`;
+    const m = ctx.measureText(emoji);
+    const h = (m.actualBoundingBoxAscent || 0) + (m.actualBoundingBoxDescent || 0);
+    k = 100 / Math.max(1, m.width, h);
+    emojiFit.set(emoji, k);
+  }
+  return size * k;
+}
+
+// Labels: the spans laid out in words, wrapped to the label's rect and set smaller, as far as a
+// third, until they fit — as the window lays them out — and kept by their look.
+const labels = new Map();
+function layoutLabel(spans, boxW, boxH) {
+  const key = JSON.stringify(spans) + "|" + boxW + "|" + boxH;
+  let l = labels.get(key);
+  if (l) return l;
+  const maxWidth = boxW > 0 ? boxW : 1 << 20;
+  let shrink = 1;
+  for (let attempt = 0; attempt < 8; attempt++) {
+    let fits = true;
+    const lines = [{ pieces: [], width: 0, height: 0, ascent: 0 }];
+    const newLine = (size) => {
+      const line = lines[lines.length - 1];
+      if (line.pieces.length === 0) {
+        line.height = Math.max(line.height, size * 1.164);
+        line.ascent = Math.max(line.ascent, size * 0.928);
+      }
+      lines.push({ pieces: [], width: 0, height: 0, ascent: 0 });
+    };
+    for (const s of spans) {
+      const size = Math.round(s.size * shrink);
+      if (s.lineBreak) { newLine(size); continue; }
+      ctx.font = fontOf(size, s.bold, s.italic);
+      for (const word of s.text.match(/[^ ]+ *| +/g) || []) {
+        const trimmed = word.replace(/ +$/, "");
+        const w = trimmed ? ctx.measureText(trimmed).width : 0;
+        const full = ctx.measureText(word).width;
+        let line = lines[lines.length - 1];
+        if (line.pieces.length && line.width + w > maxWidth) { newLine(size); line = lines[lines.length - 1]; }
+        if (w > maxWidth) fits = false;
+        if (!line.pieces.length && w === 0) continue;
+        line.pieces.push({ text: trimmed, x: line.width, w, font: ctx.font, color: s.color, size });
+        line.width += full;
+        line.height = Math.max(line.height, size * 1.164);
+        line.ascent = Math.max(line.ascent, size * 0.928);
+      }
+    }
+    let width = 1, height = 0;
+    for (const line of lines) {
+      if (line.pieces.length) { const last = line.pieces[line.pieces.length - 1]; line.width = Math.max(1, last.x + last.w); }
+      if (line.height === 0) {
+        const size = Math.round((spans[0] ? spans[0].size : 28) * shrink);
+        line.height = size * 1.164;
+        line.ascent = size * 0.928;
+      }
+      width = Math.max(width, line.width);
+      height += line.height;
+    }
+    if (boxH > 0 && height > boxH * 1.05) fits = false;
+    l = { lines, width, height };
+    if (fits || shrink < 0.4) break;
+    shrink *= 0.88;
+  }
+  if (labels.size > 4000) labels.clear();
+  labels.set(key, l);
+  return l;
+}
+
+function drawLabel(align, cx, cy, rw, rh, angle, scale, boxW, boxH, tint, spans) {
+  const l = layoutLabel(spans, boxW, boxH);
+  const slack = rw - l.width * scale;
+  const shift = align === 0 ? -slack / 2 : align === 2 ? slack / 2 : 0;
+  ctx.save();
+  place(cx, cy, angle);
+  ctx.translate(shift, 0);
+  ctx.scale(scale, scale);
+  ctx.textBaseline = "alphabetic";
+  ctx.textAlign = "left";
+  let y = -l.height / 2;
+  for (const line of l.lines) {
+    const offset = -l.width / 2 + ((l.width - line.width) * Math.min(2, Math.max(0, align))) / 2;
+    for (const p of line.pieces) {
+      const [r, g, b, a] = p.color;
+      ctx.font = p.font;
+      ctx.fillStyle = rgba(r * tint[0], g * tint[1], b * tint[2], a * tint[3]);
+      ctx.fillText(p.text, offset + p.x, y + line.ascent);
+    }
+    y += line.height;
+  }
+  ctx.restore();
+}
+
+function paint() {
+  layout();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.fillStyle = "#000";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  ctx.setTransform(view.scale, 0, 0, view.scale, view.x, view.y);
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(0, 0, W, H);
+  ctx.clip();
+  const strings = texts(exports.sb_draw_texts(), exports.sb_draw_texts_size());
+  const ops = new Float32Array(exports.memory.buffer, exports.sb_draw_ops());
+  let i = 0;
+  for (;;) {
+    const op = ops[i++];
+    if (op === 0) break;
+    if (op === 1) {
+      const [cx, cy, w, h, angle, fill, r, g, b, a] = ops.subarray(i, (i += 10));
+      ctx.save();
+      place(cx, cy, angle);
+      ctx.fillStyle = rgba(r, g, b, a);
+      ctx.fillRect(-w / 2, -h / 2, w * Math.max(0, Math.min(1, fill)), h);
+      ctx.restore();
+    } else if (op === 2) {
+      const [cx, cy, w, h, radius, angle, r, g, b, a] = ops.subarray(i, (i += 10));
+      if (w <= 0 || h <= 0) continue;
+      ctx.save();
+      place(cx, cy, angle);
+      ctx.fillStyle = rgba(r, g, b, a);
+      ctx.beginPath();
+      ctx.roundRect(-w / 2, -h / 2, w, h, Math.min(radius, w / 2, h / 2));
+      ctx.fill();
+      ctx.restore();
+    } else if (op === 3) {
+      const [cx, cy, radius, r, g, b, a] = ops.subarray(i, (i += 7));
+      ctx.fillStyle = rgba(r, g, b, a);
+      ctx.beginPath();
+      ctx.arc(cx, cy, Math.max(0, radius), 0, Math.PI * 2);
+      ctx.fill();
+    } else if (op === 4) {
+      const [s, cx, cy, size, angle, alpha] = ops.subarray(i, (i += 6));
+      const emoji = strings[s];
+      ctx.save();
+      place(cx, cy, angle);
+      ctx.globalAlpha = Math.max(0, Math.min(1, alpha));
+      ctx.font = `${emojiFontSize(emoji, size)}px ${EMOJI_FONT}`;
+      ctx.textAlign = "center";
+      ctx.textBaseline = "middle";
+      ctx.fillStyle = "#fff";
+      ctx.fillText(emoji, 0, 0);
+      ctx.restore();
+    } else if (op === 5) {
+      const [left, top, w, h] = ops.subarray(i, (i += 4));
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(left, top, w, h);
+      ctx.clip();
+    } else if (op === 6) {
+      ctx.restore();
+    } else if (op === 7) {
+      const h = ops.subarray(i, (i += 13));
+      const n = ops[i++];
+      const spans = [];
+      for (let k = 0; k < n; k++) {
+        const [s, r, g, b, a, size, flags] = ops.subarray(i, (i += 7));
+        spans.push({ text: strings[s], color: [r, g, b, a], size, bold: !!(flags & 1), italic: !!(flags & 2), lineBreak: !!(flags & 4) });
+      }
+      drawLabel(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], [h[9], h[10], h[11], h[12]], spans);
+    } else {
+      throw new Error("unknown drawing op " + op + " at " + (i - 1));
+    }
+  }
+  ctx.restore();
+}
+
+// ---- input ----------------------------------------------------------------------------------
+let sound = null;
+function pointer(kind, e) {
+  if (!exports) return;
+  if (e.pointerType === "mouse" && e.button !== 0 && kind !== 1) return;
+  const [x, y] = toCanvas(e.clientX, e.clientY);
+  // The mouse is one pointer; each finger its own.
+  const id = e.pointerType === "mouse" ? -1 : e.pointerId;
+  exports.sb_pointer(kind, id, x, y);
+  e.preventDefault();
+}
+canvas.addEventListener("pointerdown", (e) => {
+  // Browsers start sound only after a gesture: the first tap starts it.
+  if (sound) sound.unlock();
+  canvas.setPointerCapture(e.pointerId);
+  pointer(0, e);
+});
+canvas.addEventListener("pointermove", (e) => pointer(1, e));
+canvas.addEventListener("pointerup", (e) => pointer(2, e));
+canvas.addEventListener("pointercancel", (e) => pointer(2, e));
+canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+window.addEventListener("keydown", (e) => {
+  if (e.key === "Escape" && exports && !e.repeat) exports.sb_back_key();
+});
+document.addEventListener("visibilitychange", () => {
+  if (!exports) return;
+  exports.sb_background(document.hidden ? 1 : 0);
+  if (sound) sound.setBackground(document.hidden);
+});
+
+// ---- the frame loop -------------------------------------------------------------------------
+const stats = { loadMs: 0, frames: 0, frameTimes: [] };
+let storage = null;
+let last = 0;
+function frame(now) {
+  const dt = last ? (now - last) / 1000 : 1 / 60;
+  last = now;
+  const running = exports.sb_frame(dt);
+  paint();
+  if (sound) sound.play(new Float32Array(exports.memory.buffer, exports.sb_sound_ops(), exports.sb_sound_ops_size()),
+    texts(exports.sb_sound_texts(), exports.sb_sound_texts_size()));
+  for (const url of cstring(exports.sb_opened_urls()).split("\n").filter(Boolean)) window.open(url, "_blank", "noopener");
+  storage.commit();
+  stats.frames++;
+  stats.frameTimes.push(now);
+  if (stats.frameTimes.length > 600) stats.frameTimes.shift();
+  if (stats.frames === 1) {
+    stats.loadMs = performance.now();
+    status.remove();
+  }
+  if (running) requestAnimationFrame(frame);
+}
+
+async function main() {
+  const [module, content] = await Promise.all([
+    WebAssembly.compileStreaming(fetch("shutterbid.wasm")),
+    fetch("content.json").then((r) => r.json()),
+  ]);
+  for (const [path, text] of Object.entries(content)) files.write("/content/" + path, enc.encode(text));
+  storage = await BrowserStorage.open({ onError: (m) => { log.push("[error] " + m); console.error(m); } });
+  await storage.load();
+  const instance = await WebAssembly.instantiate(module, {
+    wasi_snapshot_preview1: wasi.imports,
+    storage: storage.imports(),
+    shutterbid: { online: () => (navigator.onLine ? 1 : 0) },
+  });
+  exports = instance.exports;
+  wasi.setMemory(exports.memory);
+  storage.memory = exports.memory;
+  exports._initialize();
+  sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
+  const seed = Number(params.get("seed") || 0) >>> 0;
+  if (!withString(params.get("start") || "", (p) => exports.sb_start(p, seed))) {
+    status.textContent = "Unknown scene " + params.get("start");
+    return;
+  }
+  requestAnimationFrame(frame);
+}
+
+// What tests and anyone checking a build use: the console, and the page's own figures.
+window.shutterbid = {
+  ready: main().then(() => true, (e) => { status.textContent = "Cannot start: " + e.message; throw e; }),
+  // One console line; its answers (parsed JSON, one per line), or an Error with the console's reason.
+  console(line) {
+    const out = withString(line, (p) => cstring(exports.sb_console(p)));
+    const lines = out.split("\n").filter(Boolean);
+    const error = lines.find((l) => l.startsWith("error: "));
+    if (error) throw new Error(error.slice(7));
+    return lines.map((l) => JSON.parse(l));
+  },
+  // A point of the 1280 x 720 canvas in the page's CSS pixels.
+  toPage: (x, y) => fromCanvas(x, y),
+  stats,
+  log,
+  fps() {
+    const t = stats.frameTimes;
+    return t.length < 2 ? 0 : ((t.length - 1) * 1000) / (t[t.length - 1] - t[0]);
+  },
+  saved: () => storage.settled(),
+  // A saved file's text as stored now (null when there is none).
+  file: (name) => storage.text(name),
+  files: () => [...storage.files.keys()].sort(),
+  started: () => exports !== null && stats.frames > 0,
+  // Whether sound has started (after the first tap) and how many clips it has played.
+  sound: () => ({ state: sound && sound.context ? sound.context.state : "off", played: sound ? sound.played : 0 }),
+};

@@ -1,0 +1,471 @@
+// The browser build played in a real Chromium (Debian's, headless, driven by playwright-core):
+// a new player's whole cycle by mouse, as the window's play test plays it — consent, the
+// welcome, the selection, the first auction won and collected, two items kept, the inventory,
+// one item sold in the pawn shop — then a reload that must find the progress kept (money,
+// inventory, pawn shop, locks). A second run plays the same cycle with touch events in a
+// phone-sized viewport. Every control is tapped where it is drawn, found through the page's
+// console (`locate`), so a control that something covers cannot be tapped.
+//
+// Screenshots of each screen go to SHUTTERBID_WEB_SHOTS (default build-web/shots) and are
+// compared, loosely, with the window's picture of the same saved state (same layout: see
+// compareWithWindow). Load time and the frame rate during the auction are printed, not asserted.
+//
+//   SHUTTERBID_WEB_SITE   the built site (default build-web/site)
+//   SHUTTERBID            the native program for the window's pictures (default build/shutterbid)
+//   CHROMIUM              the browser (default: chromium on PATH)
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const site = path.resolve(process.env.SHUTTERBID_WEB_SITE || path.join(root, "build-web/site"));
+const shots = path.resolve(process.env.SHUTTERBID_WEB_SHOTS || path.join(root, "build-web/shots"));
+const native = path.resolve(process.env.SHUTTERBID || path.join(root, "build/shutterbid"));
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error("no chromium on PATH (tools/setup.sh installs Debian's); set CHROMIUM to another");
+}
+
+// The site as any static host serves it.
+function serve() {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A player in one page: console queries, and taps with the mouse or a finger.
+class Player {
+  constructor(page, input) {
+    this.page = page;
+    this.input = input;
+    this.lastError = "";
+  }
+  async game(line) {
+    return this.page.evaluate((l) => window.shutterbid.console(l), line);
+  }
+  async attempt(line) {
+    try {
+      return { ok: true, value: await this.game(line) };
+    } catch (e) {
+      this.lastError = String(e.message).split("\n")[0].replace(/^.*Error: /, "");
+      return { ok: false };
+    }
+  }
+  async pref(key) {
+    return (await this.game("pref " + key))[0];
+  }
+  async get(p) {
+    return (await this.game("get " + p))[0];
+  }
+  async scene() {
+    return (await this.game("scene"))[0];
+  }
+  async toPage(x, y) {
+    return this.page.evaluate(([x, y]) => window.shutterbid.toPage(x, y), [x, y]);
+  }
+  // Taps a control where it is drawn, once a player could; false (reason in lastError) if not now.
+  async tapNow(binding) {
+    const r = await this.attempt("locate " + binding);
+    if (!r.ok) return false;
+    const [x, y] = await this.toPage(r.value[0].x, r.value[0].y);
+    await this.input.tap(x, y);
+    await this.page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
+    return true;
+  }
+  // As the window test: retried for `seconds`, closing a full-screen ad that comes over it.
+  async click(binding, seconds = 3) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      if (await this.tapNow(binding)) return;
+      if (this.lastError.includes("covered by (AdsSandbox/Overlay)")) await this.tapNow("AdsSandbox.CloseAd");
+      if (Date.now() > end) throw new Error(`click ${binding}: ${this.lastError}`);
+      await sleep(50);
+    }
+  }
+  async reach(scene, seconds = 20) {
+    const end = Date.now() + seconds * 1000;
+    while ((await this.scene()) !== scene) {
+      await this.tapNow("AdsSandbox.CloseAd");
+      if (Date.now() > end) throw new Error(`still in ${await this.scene()} instead of ${scene}`);
+      await sleep(50);
+    }
+  }
+  // Closes the full-screen ad the loading scene may show on arrival, as a player would.
+  async closeAds(seconds = 3) {
+    for (const end = Date.now() + seconds * 1000; Date.now() < end; ) {
+      if (await this.tapNow("AdsSandbox.CloseAd")) return;
+      await sleep(100);
+    }
+  }
+  // The bound arguments of the first control bound to `operation` a player can use now.
+  async argsOf(operation) {
+    for (const row of await this.game("buttons")) {
+      if (row[0] !== operation) continue;
+      return row.slice(1).map((a) => " " + (typeof a === "string" ? `"${a}"` : JSON.stringify(a))).join("");
+    }
+    throw new Error(operation + " cannot be used now");
+  }
+  // Presses the slider and moves to where `value` lies, once the player can press it, and lets
+  // go there (the point asked again before letting go, as its panel may move); tried again
+  // until the slider holds about `value`.
+  async drag(binding, value, seconds = 8) {
+    const space = binding.indexOf(" ");
+    const [op, args] = space < 0 ? [binding, ""] : [binding.slice(0, space), binding.slice(space)];
+    const handle = async () => {
+      const r = await this.attempt(`handle ${op} ${value}${args}`);
+      return r.ok ? r.value[0] : null;
+    };
+    for (const end = Date.now() + seconds * 1000; ; ) {
+      const r = await handle();
+      if (r) {
+        const from = await this.toPage(r.from.x, r.from.y), to = await this.toPage(r.to.x, r.to.y);
+        await this.input.down(from);
+        for (let i = 1; i <= 6; i++) await this.input.move([from[0] + ((to[0] - from[0]) * i) / 6, from[1] + ((to[1] - from[1]) * i) / 6]);
+        const last = await handle();
+        const at = last ? await this.toPage(last.to.x, last.to.y) : to;
+        await this.input.move(at);
+        await this.input.up(at);
+        await sleep(100);
+        const after = await handle();
+        if (after && Math.abs(after.value - value) <= Math.max(3, Math.abs(value) * 0.02)) return;
+        this.lastError = "the slider holds " + (after ? after.value : "?");
+      }
+      if (Date.now() > end) throw new Error(`drag ${binding} to ${value}: ${this.lastError}`);
+      await sleep(100);
+    }
+  }
+  async shot(name) {
+    fs.mkdirSync(shots, { recursive: true });
+    const file = path.join(shots, `${this.input.name}-${name}.png`);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+  async savedFiles() {
+    await this.page.evaluate(() => window.shutterbid.saved());
+    return this.page.evaluate(() => Object.fromEntries(window.shutterbid.files().map((n) => [n, window.shutterbid.file(n)])));
+  }
+}
+
+function mouse(page) {
+  return {
+    name: "mouse",
+    tap: (x, y) => page.mouse.click(x, y),
+    async down([x, y]) {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+    },
+    move: ([x, y]) => page.mouse.move(x, y),
+    up: () => page.mouse.up(),
+  };
+}
+
+// One finger, through the DevTools protocol's touch events (the page sees touch pointers).
+async function finger(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  return {
+    name: "touch",
+    async tap(x, y) {
+      await touch("touchStart", [{ x, y }]);
+      await touch("touchEnd", []);
+    },
+    down: ([x, y]) => touch("touchStart", [{ x, y }]),
+    move: ([x, y]) => touch("touchMove", [{ x, y }]),
+    up: () => touch("touchEnd", []),
+  };
+}
+
+// The window's picture of the same saved state: the native program started at the scene with a
+// copy of the browser's data folder, drawn offscreen. The two are compared at 64 x 36 in grey:
+// the same layout (panels, buttons, pictures where they are) keeps the mean difference small,
+// while text rendering, animation phases and the ads' timing may differ. Tolerance: a mean
+// absolute difference of at most 0.10 of full scale.
+const kTolerance = 0.1;
+async function compareWithWindow(page, browserShot, scene, data, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sb-web-"));
+  for (const [file, text] of Object.entries(data)) if (text !== null) fs.writeFileSync(path.join(dir, file), text);
+  const windowShot = path.join(shots, `window-${name}.png`);
+  execFileSync(native, ["--data-dir", dir, "--seed", "7", "--start", scene, "--screenshot", windowShot, "--after", "2"], {
+    env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+    stdio: "ignore",
+  });
+  fs.rmSync(dir, { recursive: true, force: true });
+  const load = (f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64");
+  const diff = await page.evaluate(async ([a, b]) => {
+    const grey = async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      // The canvas part of a letterboxed picture: 16:9 in the middle.
+      const k = Math.min(img.width / 16, img.height / 9), w = 16 * k, h = 9 * k;
+      const c = new OffscreenCanvas(64, 36), x = c.getContext("2d");
+      x.drawImage(img, (img.width - w) / 2, (img.height - h) / 2, w, h, 0, 0, 64, 36);
+      const d = x.getImageData(0, 0, 64, 36).data, out = [];
+      for (let i = 0; i < d.length; i += 4) out.push((0.3 * d[i] + 0.59 * d[i + 1] + 0.11 * d[i + 2]) / 255);
+      return out;
+    };
+    const [ga, gb] = [await grey(a), await grey(b)];
+    return ga.reduce((s, v, i) => s + Math.abs(v - gb[i]), 0) / ga.length;
+  }, [load(browserShot), load(windowShot)]);
+  console.log(`  ${name}: mean difference from the window's picture ${diff.toFixed(3)} (tolerance ${kTolerance})`);
+  return diff;
+}
+
+async function playCycle(browser, server, makeInput, viewport) {
+  const context = await browser.newContext({ viewport, ...(makeInput === finger ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {}) });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+  const opened = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+  const loadMs = Date.now() - opened;
+  const input = await makeInput(page);
+  const p = new Player(page, input);
+  const compared = [];
+  const compare = async (file, scene, name) => compared.push([name, await compareWithWindow(page, file, scene, await p.savedFiles(), `${input.name}-${name}`)]);
+
+  assert.equal(await p.scene(), "SplashScene");
+  await p.click("AdsSandbox.Consent", 10);
+  await p.reach("MainMenu");
+  await p.click("MainMenu.OkBtnPress", 15);
+  assert.equal(await p.pref("TotalAmount"), 1000);
+  await sleep(1000);
+  await compare(await p.shot("01-main-menu"), "MainMenu", "01-main-menu");
+  await p.click("MainMenu.PlayBtn");
+  await p.reach("SelectionScene");
+  await p.closeAds();
+  await sleep(1000);
+  await compare(await p.shot("02-selection"), "SelectionScene", "02-selection");
+
+  const fee = await p.get("SelectionScene.LevelAmount[0]");
+  await p.click("SelectionScene.LevelBtnPress 0");
+  await p.reach("GamePlay1");
+  assert.equal(await p.pref("TotalAmount"), 1000 - fee);
+
+  // The tutorial auction: its hint, an item searched, bids until the unit is won.
+  await p.click("GameController.OkBtnPress", 30);
+  await p.click("GameController.SearchPrice 0", 5);
+  const beforeSale = await p.pref("TotalAmount");
+  const bidding = { frames: await page.evaluate(() => window.shutterbid.stats.frames), at: Date.now() };
+  let won = false, shotTaken = false;
+  for (const end = Date.now() + 90000; Date.now() < end && !won; ) {
+    if (await p.tapNow("GameController.BidBtnPress") && !shotTaken) {
+      await p.shot("03-auction-bidding");
+      shotTaken = true;
+    }
+    won = await p.tapNow("GameController.OkBtn3Press");
+    if (!won) await sleep(100);
+  }
+  assert.ok(won, "the unit was not won: " + p.lastError);
+  const framesInAuction = (await page.evaluate(() => window.shutterbid.stats.frames)) - bidding.frames;
+  const auctionFps = (framesInAuction * 1000) / (Date.now() - bidding.at);
+  const price = await p.get("GameController.LastBidNumber");
+  assert.equal(await p.pref("TotalAmount"), beforeSale - price);
+  await p.click("GameController.CollectAllItemBtnPress", 5);
+  await p.click("GameController.ContinueBtnPress", 20);
+  await p.click("GameController.OkBtn2Press", 30);
+
+  // The take-to-inventory panel: the two dearest items kept, the rest sold at once.
+  await p.click("TakeItemsToInventary.CollectCards 1");
+  await p.click("TakeItemsToInventary.CollectCards 3");
+  assert.equal(await p.get("TakeItemsToInventary.TotalCollectItems.text"), "2/3");
+  await p.shot("04-take-to-inventory");
+  await p.click("TakeItemsToInventary.TakeInventoryBtn");
+  await p.click("TakeItemsToInventary.BadProfitBtn");
+  await p.reach("Inventory");
+  await p.closeAds();
+  assert.equal(await p.pref("TotalCards"), 2);
+  const afterAuction = await p.pref("TotalAmount");
+
+  await p.click("InventoryData.OkBtnPress", 30);
+  await sleep(1000);
+  await compare(await p.shot("05-inventory"), "Inventory", "05-inventory");
+  await p.click("InventoryData.PawnshopBtnPress");
+  await p.reach("PawnShop");
+  await p.closeAds();
+  await p.click("PawnShop.OkBtnPress", 30);
+  await p.click("PawnShop.SlotAdd");
+  await p.click("PawnShop.AddOfferBtn 0");
+  await p.click("PawnShop.RemoveFromInventory 63 210 63");
+  await p.click("PawnShop.OkBtn2Press", 30);
+  await p.drag("PawnShop.OnSliderValueChanged" + (await p.argsOf("PawnShop.OnSliderValueChanged")), 300);
+  await p.click("PawnShop.PriceDoneBtn" + (await p.argsOf("PawnShop.PriceDoneBtn")));
+  await p.click("PawnShop.CheckOrderBtn 0");
+  const offerText = await p.get("PawnShop.OfferPriceTexts[0].text");
+  assert.match(offerText, /^\$\d+$/);
+  const offer = Number(offerText.slice(1));
+  assert.ok(Math.abs(offer - 300) <= 3, "asked " + offer);
+  await p.shot("06-pawn-shop-offer");
+  await p.click("PawnShop.AcceptOffer" + (await p.argsOf("PawnShop.AcceptOffer")));
+  assert.equal(await p.pref("TotalAmount"), afterAuction + offer);
+  await p.click("PawnShop.OkBtn3Press", 30);
+  await sleep(1000);
+  await compare(await p.shot("07-pawn-shop"), "PawnShop", "07-pawn-shop");
+
+  // The progress as saved, then the page reloaded: the same money, inventory, shop and locks.
+  const keys = ["TotalAmount", "TotalCards", "LockAuction1", "LockAuction2", "SlotName", "GameFirstTimePlay"];
+  const before = {};
+  for (const k of keys) before[k] = await p.pref(k);
+  const saved = await p.savedFiles();
+  const soundBefore = await page.evaluate(() => window.shutterbid.sound());
+  assert.ok(soundBefore.played > 0, "no clip was played: " + JSON.stringify(soundBefore));
+  console.log(`  ${input.name}: sound ${soundBefore.state}, ${soundBefore.played} clips played in the cycle`);
+  await page.reload();
+  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+  await p.reach("MainMenu");
+  for (const k of keys) assert.equal(await p.pref(k), before[k], k + " after the reload");
+  const kept = await p.savedFiles();
+  for (const file of ["cardsData.json", "SellingCardsItemData.json", "ActiveSellingCardsItemData.json", "SellingItemData.json"])
+    assert.deepEqual(JSON.parse(kept[file] ?? "null"), JSON.parse(saved[file] ?? "null"), file + " after the reload");
+  assert.ok(saved["cardsData.json"], "the inventory was saved");
+  await compare(await p.shot("08-after-reload"), "MainMenu", "08-after-reload");
+
+  // A phone held upright: the game across the width, letterboxed.
+  if (input.name === "touch") {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await sleep(300);
+    await p.shot("09-portrait");
+    await page.setViewportSize(viewport);
+  }
+  const sound = await page.evaluate(() => window.shutterbid.sound());
+  console.log(`  ${input.name}: after the reload, before a tap: sound ${sound.state}`);
+
+  const log = await page.evaluate(() => window.shutterbid.log);
+  assert.deepEqual(errors, []);
+  assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
+  for (const [name, diff] of compared) assert.ok(diff <= kTolerance, `${name} differs from the window's picture by ${diff.toFixed(3)}`);
+  console.log(`  ${input.name}: loaded in ${loadMs} ms; ${auctionFps.toFixed(1)} frames a second in the auction`);
+  await context.close();
+}
+
+test("the browser build plays a new player's cycle by mouse and by touch, and keeps it over a reload", { timeout: 600000 }, async () => {
+  assert.ok(fs.existsSync(path.join(site, "shutterbid.wasm")), "no browser build in " + site + " (tools/web.sh builds it)");
+  assert.ok(fs.existsSync(native), "no native program at " + native + " for the window's pictures");
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    await playCycle(browser, server, mouse, { width: 1280, height: 720 });
+    await playCycle(browser, server, finger, { width: 844, height: 390 });
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// The saved files of one frame land together or not at all, even when the tab dies while they
+// are being committed: each round writes the same new count into two files in one frame's commit
+// and crashes the page's renderer at once; the next page finds both files equal, every time.
+test("a tab killed while saving keeps the files of a frame together", { timeout: 120000 }, async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const context = await browser.newContext();
+    let advanced = 0, last = -1;
+    for (let round = 0; round < 12; round++) {
+      const page = await context.newPage();
+      if (process.env.SHUTTERBID_WEB_DEBUG) console.log("round", round);
+      await page.goto(origin + "/index.html?start=none");
+      const state = await page.evaluate(async () => {
+        const { BrowserStorage } = await import("/storage.js");
+        const s = await BrowserStorage.open({ name: "crash-test" });
+        await s.load();
+        const a = s.text("prefs.json"), b = s.text("cardsData.json");
+        const count = a === null ? 0 : Number(a);
+        // A frame's step: both files, then the frame's commit; the page dies right after.
+        const big = " ".repeat(1 << 20);
+        s.files.set("prefs.json", new TextEncoder().encode(String(count + 1)));
+        s.files.set("cardsData.json", new TextEncoder().encode(String(count + 1) + big));
+        s.dirty.add("prefs.json");
+        s.dirty.add("cardsData.json");
+        s.commit();
+        return { a, b: b === null ? null : b.trimEnd(), count };
+      });
+      assert.equal(state.a, state.b, `round ${round}: the two files of one frame differ`);
+      if (state.count > last) advanced++;
+      last = state.count;
+      const cdp = await context.newCDPSession(page);
+      const crashed = new Promise((resolve) => page.once("crash", resolve));
+      cdp.send("Page.crash").catch(() => {});
+      await crashed;
+      await page.close().catch(() => {});
+    }
+    console.log(`  ${advanced} of 12 rounds found the previous round's commit landed`);
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// A saved file the game cannot read is kept aside under a new name with its bytes, never reset.
+test("an unreadable saved file in the browser's storage is kept aside", { timeout: 60000 }, async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(origin + "/index.html?start=none");
+    await page.evaluate(async () => {
+      const { BrowserStorage } = await import("/storage.js");
+      const s = await BrowserStorage.open();
+      s.files.set("cardsData.json", new TextEncoder().encode("{not json"));
+      s.dirty.add("cardsData.json");
+      s.commit();
+      await s.settled();
+    });
+    await page.goto(origin + "/?seed=7&start=Inventory");
+    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await sleep(1000);
+    await page.evaluate(() => window.shutterbid.saved());
+    const names = await page.evaluate(() => window.shutterbid.files());
+    const aside = names.filter((n) => n.startsWith("cardsData.json.unreadable-"));
+    assert.equal(aside.length, 1, "kept aside: " + names.join(", "));
+    assert.equal(await page.evaluate((n) => window.shutterbid.file(n), aside[0]), "{not json");
+    const log = await page.evaluate(() => window.shutterbid.log);
+    assert.ok(log.some((l) => l.includes("cardsData.json") && l.startsWith("[error]")), "the error names the file");
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
