@@ -40,6 +40,9 @@ public:
     // panel that is not part of a control covers it first. Null kind-less result: nothing.
     const HitTarget* TargetAt(float x, float y) const;
     int ObjectsDrawn() const { return objectsDrawn; }
+    // Whether an object whose motion moves it whole (a pulse, a pop, a slide, a blink) is drawn
+    // at rest once into a picture and copied moved each frame, rather than drawn part by part.
+    void SetGrouping(bool on) { grouping = on; }
 
 private:
     struct State {
@@ -47,11 +50,16 @@ private:
         float scale;
         float alpha;
         float angle;
-        float dim;       // a button's look: 1 normal, lower is darker
-        float grey;      // 0 colour, 1 grey
-        Button* button;  // the nearest button this object belongs to
+        float dim;               // a button's look: 1 normal, lower is darker
+        float grey;              // 0 colour, 1 grey
+        Button* button;          // the nearest button this object belongs to
+        float motion;            // the scale the running motions give, 1 at rest
+        bool grouped;            // drawn inside a moving object's picture (or in place of one)
+        const GameObject* rest;  // this object's motion is left out (its picture is moved instead)
     };
     void Visit(Engine& engine, GameObject& o, State s);
+    // Draws a moving object as its picture at rest moved by the pose; false to draw it in place.
+    bool VisitGroup(Engine& engine, GameObject& o, const State& s, const struct MotionPose& pose);
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
     Color Look(Color c, const State& s) const;
 
@@ -67,6 +75,10 @@ private:
     };
     std::map<const ParticleEffect*, Burst> bursts;
     uint64_t sceneLoads = ~uint64_t{0};
+    bool grouping = true;
+    // Each moving object's drawing at rest in the last frame and this one: a picture is made
+    // only of a drawing that held still for a frame.
+    std::map<const GameObject*, uint64_t> restDrawings, restDrawingsNext;
 };
 
 }  // namespace sb

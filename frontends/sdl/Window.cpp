@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/Painter.h"
 #include "frontends/sdl/Pictures.h"
 #include "frontends/sdl/SceneDrawer.h"
@@ -128,6 +129,14 @@ struct Window::Impl {
         ++stats.drawErrors;
         stats.lastError = what + ": " + SDL_GetError();
         Log::Error("Window: " + stats.lastError);
+    }
+
+    // The plain path draws every object every frame on a cleared screen, off-canvas ones too:
+    // the reference the layered drawing is compared against.
+    void SetPlainDrawing(bool plain) {
+        painter->compositor().SetLayered(!plain);
+        painter->List().cull = !plain;
+        drawer->SetGrouping(!plain);
     }
 
     void UpdateOutputScale() {
@@ -260,6 +269,8 @@ struct Window::Impl {
                     SetBackground(false);
                     break;
                 case SDL_WINDOWEVENT:
+                    // Whatever happened to the window, the next frame is drawn whole.
+                    painter->compositor().Invalidate();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                         SetBackground(true);
                     else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -308,14 +319,18 @@ struct Window::Impl {
         pressed.clear();
         for (const auto& [id, p] : pointers)
             if (p.button) pressed.push_back(p.button);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        if (SDL_RenderClear(renderer) != 0) Fail("clear");
         const uint64_t before = painter->failures;
+        painter->BeginFrame();
         drawer->Draw(engine, pressed);
         drawnSceneLoads = engine.sceneLoadCount;
+        painter->compositor().Draw(painter->List(), painter->failures);
         if (painter->failures != before) Fail("draw");
         painter->EndFrame();
+        pictures->EndFrame();
         stats.objectsDrawn = drawer->ObjectsDrawn();
+        stats.opsDrawn = painter->compositor().stats().layerOps + painter->compositor().stats().liveOps;
+        stats.liveOps = painter->compositor().stats().liveOps;
+        stats.layerBuilds = painter->compositor().stats().layerBuilds;
     }
 
     void Present() {
@@ -702,6 +717,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     d->painter = std::make_unique<Painter>(d->renderer);
     d->pictures = std::make_unique<Pictures>(*d->painter, engine.library);
     d->drawer = std::make_unique<SceneDrawer>(*d->painter, *d->pictures);
+    d->SetPlainDrawing(options.plainDrawing);
     d->UpdateOutputScale();
     d->paced = !software && !options.fixedStep;
 
@@ -727,6 +743,7 @@ std::vector<uint8_t> Window::Pixels(int& width, int& height) {
     impl->Present();
     return pixels;
 }
+void Window::SetPlainDrawing(bool plain) { impl->SetPlainDrawing(plain); }
 bool Window::Execute(const std::string& line, std::string& error) { return impl->console->Execute(line, error); }
 int Window::RunScript(std::istream& in) {
     std::string line;

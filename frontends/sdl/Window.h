@@ -45,6 +45,9 @@ struct WindowOptions {
     // Where the frame clock comes from: real time (a player's window) or fixed 1/60 s steps
     // (screenshots, scripts without a display, tests).
     bool fixedStep = false;
+    // Every object drawn every frame on a cleared screen, without the layer or culling: the
+    // reference picture the layered drawing must match.
+    bool plainDrawing = false;
 };
 
 // Reads --screenshot FILE, --after S, --size WxH and --bench into `options`.
@@ -54,6 +57,9 @@ struct WindowStats {
     uint64_t framesDrawn = 0;
     uint64_t drawErrors = 0;    // SDL calls that failed while drawing or presenting
     int objectsDrawn = 0;       // in the last frame
+    size_t opsDrawn = 0;        // renderer operations in the last frame: from the layer and live
+    size_t liveOps = 0;         // of those, drawn over the layer because they change
+    uint64_t layerBuilds = 0;   // times the unchanging part was composited again
     double startupSeconds = 0;  // from Open to the first frame on screen
     std::string lastError;
 };
@@ -81,6 +87,8 @@ public:
     bool Screenshot(const std::string& file, std::string& error);
     // The frame as drawn now, RGBA rows at the output size.
     std::vector<uint8_t> Pixels(int& width, int& height);
+    // Switches to the plain reference drawing (true) or back to the layered one.
+    void SetPlainDrawing(bool plain);
     // A script's lines, between frames; 0 at its end, 1 at the first failure (printed).
     int RunScript(std::istream& in);
     bool Execute(const std::string& line, std::string& error);
