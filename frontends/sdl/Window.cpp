@@ -9,9 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <sstream>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/Painter.h"
@@ -43,6 +47,30 @@ bool ParseSize(const std::string& v, int& w, int& h) {
         return false;
     }
     return w >= 160 && h >= 90 && w <= 8192 && h <= 8192;
+}
+
+// Seconds since this process started, by the kernel's record of its start (whole clock ticks,
+// so at most a tick more than the truth); negative when that cannot be read.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // The start time is the 22nd field; the 3rd follows the command's name.
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return -1;
+    timespec now{};
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    try {
+        const double started = static_cast<double>(std::stoull(field)) / static_cast<double>(ticks);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+    } catch (...) {
+        return -1;
+    }
 }
 
 bool NoDisplayDriver() {
@@ -88,9 +116,13 @@ struct Window::Impl {
     std::unique_ptr<Pictures> pictures;
     std::unique_ptr<SceneDrawer> drawer;
     std::unique_ptr<WindowSound> sound;
+    // The audio device opens on a worker while the first frames draw: a slow or missing sound
+    // card never holds up the picture. Sources are followed from the frame it is open.
+    std::future<WindowSound::Opened> soundPending;
     std::unique_ptr<Console> console;
     WindowStats stats;
     std::chrono::steady_clock::time_point opened;
+    double startedBeforeOpen = 0;  // seconds from the process start to Open
     bool vsync = false;
     bool paced = false;  // fixed steps kept to real time, so that a scripted session can be watched
     bool background = false;
@@ -113,6 +145,7 @@ struct Window::Impl {
     Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s)
         : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
     ~Impl() {
+        AdoptSound(true);
         console.reset();
         sound.reset();
         drawer.reset();
@@ -143,6 +176,15 @@ struct Window::Impl {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
             painter->SetOutputScale(std::min(static_cast<float>(w) / kCanvasW, static_cast<float>(h) / kCanvasH));
+    }
+
+    void AdoptSound(bool wait) {
+        if (!soundPending.valid()) return;
+        if (!wait && soundPending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        WindowSound::Opened opened = soundPending.get();
+        sound = std::move(opened.sound);
+        if (!sound) Log::Warning("Window runs silent: " + opened.error);
+        if (sound && background) sound->SetBackground(true);
     }
 
     void SetBackground(bool value) {
@@ -336,8 +378,11 @@ struct Window::Impl {
     void Present() {
         SDL_RenderPresent(renderer);
         ++stats.framesDrawn;
-        if (stats.framesDrawn == 1)
-            stats.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+        if (stats.framesDrawn == 1) {
+            stats.openToFirstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+            stats.startupSeconds = startedBeforeOpen + stats.openToFirstFrameSeconds;
+        }
     }
 
     // The device's screen sleep time-out: -1 keeps the screen on while the game runs.
@@ -361,6 +406,7 @@ struct Window::Impl {
         }
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
         ForgetStale();
+        AdoptSound(false);
         if (sound) sound->Sync(engine);
         KeepAwake();
         Draw();
@@ -678,6 +724,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
                                      std::string& error) {
     auto d = std::make_unique<Impl>(engine, std::move(game), options, out);
     d->opened = std::chrono::steady_clock::now();
+    d->startedBeforeOpen = std::max(0.0, SecondsSinceProcessStart());
     if (options.offscreen) {
         // No display needed: SDL's offscreen video unless one was chosen, and no sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -720,10 +767,10 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     d->SetPlainDrawing(options.plainDrawing);
     d->UpdateOutputScale();
     d->paced = !software && !options.fixedStep;
+    if (SDL_RendererInfo info{}; SDL_GetRendererInfo(d->renderer, &info) == 0 && info.name)
+        d->stats.renderer = info.name;
 
-    std::string soundError;
-    d->sound = WindowSound::Open(engine.library, engine.config.dataDir / "cache", soundError);
-    if (!d->sound) Log::Warning("Window runs silent: " + soundError);
+    d->soundPending = WindowSound::OpenLater(engine.library, engine.config.dataDir / "cache");
     engine.device.launchUrls = !software;
     d->AddCommands();
     return std::unique_ptr<Window>(new Window(std::move(d)));
@@ -735,6 +782,14 @@ bool Window::Start() {
 }
 bool Window::Frame(float dt) { return impl->Frame(dt); }
 bool Window::Frames(long count) { return impl->Frames(count); }
+void Window::EmptyFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(impl->renderer);
+        SDL_RenderPresent(impl->renderer);
+    }
+    impl->painter->compositor().Invalidate();
+}
 void Window::Play() { impl->Play(); }
 bool Window::Screenshot(const std::string& file, std::string& error) { return impl->Screenshot(file, error); }
 std::vector<uint8_t> Window::Pixels(int& width, int& height) {
@@ -761,7 +816,10 @@ void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
 void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
 const WindowStats& Window::stats() const { return impl->stats; }
 bool Window::Quitting() const { return impl->Quitting(); }
-const WindowSound* Window::sound() const { return impl->sound.get(); }
+const WindowSound* Window::sound() const {
+    impl->AdoptSound(true);
+    return impl->sound.get();
+}
 
 int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
               const std::vector<std::string>& windowArgs) {

@@ -55,12 +55,14 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& option
 
 struct WindowStats {
     uint64_t framesDrawn = 0;
-    uint64_t drawErrors = 0;    // SDL calls that failed while drawing or presenting
-    int objectsDrawn = 0;       // in the last frame
-    size_t opsDrawn = 0;        // renderer operations in the last frame: from the layer and live
-    size_t liveOps = 0;         // of those, drawn over the layer because they change
-    uint64_t layerBuilds = 0;   // times the unchanging part was composited again
-    double startupSeconds = 0;  // from Open to the first frame on screen
+    uint64_t drawErrors = 0;             // SDL calls that failed while drawing or presenting
+    int objectsDrawn = 0;                // in the last frame
+    size_t opsDrawn = 0;                 // renderer operations in the last frame: from the layer and live
+    size_t liveOps = 0;                  // of those, drawn over the layer because they change
+    uint64_t layerBuilds = 0;            // times the unchanging part was composited again
+    double startupSeconds = 0;           // from the process start to the first frame on screen
+    double openToFirstFrameSeconds = 0;  // of which from Open
+    std::string renderer;                // the SDL renderer drawing
     std::string lastError;
 };
 
@@ -83,6 +85,8 @@ public:
     void Play();
     // Frames of the fixed 1/60 s step, each drawn.
     bool Frames(long count);
+    // Frames that only clear the screen and present it: what any frame costs at least.
+    void EmptyFrames(long count);
     // Draws the current state (without stepping) and writes it as a PNG.
     bool Screenshot(const std::string& file, std::string& error);
     // The frame as drawn now, RGBA rows at the output size.

@@ -1,5 +1,7 @@
 #include "frontends/sdl/WindowBench.h"
 
+#include <sys/resource.h>
+
 #include <ctime>
 #include <ostream>
 
@@ -66,12 +68,23 @@ void BuildBenchScene(Scene& scene) {
     timer->GetComponent<ParticleEffect>()->Play();
 }
 
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 }  // namespace
 
 int RunBench(Window& window, Engine& engine, std::ostream& out) {
     constexpr int kWarm = 30, kMeasured = 240;
     const int gameScenes = engine.SceneCount();
     engine.RegisterScene("WindowBenchScene", BuildBenchScene);
+    // The frame's floor in this run: a clear and a present, nothing stepped or drawn.
+    window.Frames(kWarm);
+    double began = ThreadCpuSeconds();
+    window.EmptyFrames(kMeasured);
+    const double empty = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
+    out << Json{{"bench", "empty_frame"}, {"cpu_ms_per_frame", empty}}.dump() << std::endl;
     double busiest = -1;
     std::string busiestName;
     int busiestObjects = 0;
@@ -79,7 +92,7 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
         const std::string name = engine.SceneNameAt(i);
         if (!engine.LoadSceneNow(name)) continue;
         window.Frames(kWarm);
-        const double began = ThreadCpuSeconds();
+        began = ThreadCpuSeconds();
         window.Frames(kMeasured);
         const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
         const int objects = window.stats().objectsDrawn;
@@ -103,11 +116,15 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
                 {"scene", busiestName},
                 {"cpu_ms_per_frame", busiest},
                 {"objects_drawn", busiestObjects},
+                {"times_empty_frame", empty > 0 ? busiest / empty : -1.0},
+                {"renderer", window.stats().renderer},
                 {"size", std::to_string(w) + "x" + std::to_string(h)}}
                .dump()
         << std::endl;
+    out << Json{{"bench", "memory"}, {"peak_rss_mb", PeakMegabytes()}}.dump() << std::endl;
     out << Json{{"bench", "startup"},
                 {"first_frame_ms", window.stats().startupSeconds * 1000.0},
+                {"open_to_first_frame_ms", window.stats().openToFirstFrameSeconds * 1000.0},
                 {"sound_ready_ms", window.sound() ? window.sound()->MadeSeconds() * 1000.0 : -1.0}}
                .dump()
         << std::endl;
