@@ -583,7 +583,7 @@ double WindowSound::ClipSeconds(const std::string& name) const {
     impl->Adopt(true);
     auto it = impl->clips.find(name);
     if (it == impl->clips.end()) return -1;
-    return static_cast<double>(it->second.pcm.size() / 2) / kRate;
+    return static_cast<double>(it->second.pcm.size()) / kRate;
 }
 
 bool WindowSound::Spoken(const std::string& name) const {
