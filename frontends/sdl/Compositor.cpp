@@ -28,6 +28,13 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// Whether an operation paints every pixel of a rect over whatever was there.
+bool Covers(const DrawOp& op, const SDL_FRect& r) {
+    if (op.kind != DrawOp::Kind::Fill || op.clipped || op.color.a != 255 || op.blend != SDL_BLENDMODE_NONE)
+        return false;
+    return op.dst.x <= r.x && op.dst.y <= r.y && op.dst.x + op.dst.w >= r.x + r.w && op.dst.y + op.dst.h >= r.y + r.h;
+}
+
 SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -318,16 +325,24 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
         damage.assign(1, all);
         area = static_cast<double>(cw) * ch;
     }
+    const auto& ops = list.Ops();
     for (const SDL_Rect& d : damage) {
         if (d.w <= 0 || d.h <= 0) continue;
-        SetClip(nullptr, &d);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        if (SDL_RenderFillRect(sdl, &d) != 0) ++failures;
         const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                static_cast<float>(d.h)};
-        for (const DrawOp& op : list.Ops())
-            if (Overlap(op.bounds, within) && !Run(list, op, &d)) ++failures;
+        // What an opaque panel covers whole is not drawn under it, nor cleared.
+        size_t first = ops.size();
+        while (first > 0 && !Covers(ops[first - 1], within)) --first;
+        if (first == 0) {
+            SetClip(nullptr, &d);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            if (SDL_RenderFillRect(sdl, &d) != 0) ++failures;
+        } else {
+            --first;
+        }
+        for (size_t i = first; i < ops.size(); ++i)
+            if (Overlap(ops[i].bounds, within) && !Run(list, ops[i], &d)) ++failures;
     }
     SetClip(nullptr);
     Remember(list);
