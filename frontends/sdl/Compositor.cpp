@@ -212,6 +212,11 @@ void Compositor::SetLayered(bool on) {
     layerKey = 0;
 }
 
+void Compositor::SetRepaint(bool on) {
+    repaint = on;
+    screenKnown = false;
+}
+
 void Compositor::SetClip(const DrawOp* op, const SDL_Rect* within) {
     SDL_Rect rect{};
     bool want = false;
@@ -399,7 +404,7 @@ void Compositor::Draw(const DrawList& list, uint64_t& failures) {
         SDL_GetRendererOutputSize(sdl, &outW, &outH);
         float sx = 1, sy = 1;
         SDL_RenderGetScale(sdl, &sx, &sy);
-        if (persistentScreen && sx == 1 && sy == 1 && outW == static_cast<int>(canvasW) &&
+        if (repaint && persistentScreen && sx == 1 && sy == 1 && outW == static_cast<int>(canvasW) &&
             outH == static_cast<int>(canvasH)) {
             Repaint(list, failures);
             return;
@@ -481,7 +486,9 @@ void Compositor::Draw(const DrawList& list, uint64_t& failures) {
     }
 
     const SDL_FRect all{0, 0, canvasW, canvasH};
-    if (!fills) {
+    // A screen that keeps nothing between frames is cleared first (a GPU clears for free, and
+    // then need not keep the old frame); a kept one only where bars are.
+    if (!fills || !persistentScreen || !repaint) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         if (SDL_RenderClear(sdl) != 0) ++failures;
     }

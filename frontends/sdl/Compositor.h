@@ -79,6 +79,10 @@ public:
     // Off: the plain reference path, every operation drawn every frame on a cleared screen.
     void SetLayered(bool on);
     bool Layered() const { return layered; }
+    // Whether a screen that keeps its pixels is repainted only where something changed (on by
+    // default with the software renderer); off, the layer is copied whole each frame, as on a
+    // renderer whose screen does not keep them.
+    void SetRepaint(bool on);
     // Draws the list as the whole frame; SDL calls that fail are counted in `failures`.
     void Draw(const DrawList& list, uint64_t& failures);
     // The operations drawn on a transparent picture of `w` x `h` pixels (at `scale` pixels per
@@ -110,6 +114,7 @@ private:
     // Software drawing goes to a surface that keeps its pixels from frame to frame, so only what
     // moved needs copying again.
     bool persistentScreen = false;
+    bool repaint = true;
     bool screenKnown = false;
     bool clipOn = false;
     SDL_Rect clipNow{};

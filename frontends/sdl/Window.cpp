@@ -799,6 +799,7 @@ std::vector<uint8_t> Window::Pixels(int& width, int& height) {
     return pixels;
 }
 void Window::SetPlainDrawing(bool plain) { impl->SetPlainDrawing(plain); }
+void Window::SetRepaint(bool on) { impl->painter->compositor().SetRepaint(on); }
 bool Window::Execute(const std::string& line, std::string& error) { return impl->console->Execute(line, error); }
 int Window::RunScript(std::istream& in) {
     std::string line;

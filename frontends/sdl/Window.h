@@ -93,6 +93,9 @@ public:
     std::vector<uint8_t> Pixels(int& width, int& height);
     // Switches to the plain reference drawing (true) or back to the layered one.
     void SetPlainDrawing(bool plain);
+    // Off: the layered drawing copies its layer whole every frame, as with a renderer whose
+    // screen keeps no pixels between frames; on (the default), only what changed is repainted.
+    void SetRepaint(bool on);
     // A script's lines, between frames; 0 at its end, 1 at the first failure (printed).
     int RunScript(std::istream& in);
     bool Execute(const std::string& line, std::string& error);

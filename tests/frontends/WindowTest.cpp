@@ -119,6 +119,13 @@ TEST_P(WindowLayers, LayeredDrawingMatchesThePlainPath) {
     const FrameDifference after = Compare(again, plain);
     EXPECT_LE(after.mean, 1.5);
     EXPECT_LE(after.far, 0.015);
+    // As a renderer whose screen keeps nothing draws it: the layer, once settled, under what moves.
+    w.SetRepaint(false);
+    std::vector<uint8_t> copied;
+    for (int i = 0; i < 8; ++i) copied = w.Pixels(width, height);
+    const FrameDifference layer = Compare(copied, plain);
+    EXPECT_LE(layer.mean, 1.5);
+    EXPECT_LE(layer.far, 0.015);
     EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
 }
 
