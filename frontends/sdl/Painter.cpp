@@ -65,6 +65,7 @@ void Painter::SetOutputScale(float scale) {
     scale = std::clamp(scale, 0.25f, 4.f);
     if (std::fabs(scale - outputScale) < 0.01f) return;
     outputScale = scale;
+    groups.Clear();
     labels.Clear();
     shapes.Clear();
 }

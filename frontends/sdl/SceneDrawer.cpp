@@ -81,9 +81,14 @@ bool SceneDrawer::VisitGroup(Engine& engine, GameObject& o, const State& s, cons
         moved(h.left, h.top, h.left, h.top);
         moved(h.right, h.bottom, h.right, h.bottom);
     }
+    // A moving object wholly off the canvas (a card scrolled out of view) is not made a picture.
+    const SDL_FRect b = group.Bounds();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    moved(b.x, b.y, x0, y0);
+    moved(b.x + b.w, b.y + b.h, x1, y1);
+    if (x1 <= 0 || y1 <= 0 || x0 >= kCanvasW || y0 >= kCanvasH) return true;
     const Painter::GroupPicture picture = painter.Group(group);
     if (!picture.texture) return true;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     moved(picture.at.x, picture.at.y, x0, y0);
     moved(picture.at.x + picture.at.w, picture.at.y + picture.at.h, x1, y1);
     painter.SetMotionScale(1);
