@@ -96,6 +96,8 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& o, std
                 return error = "--after takes seconds from 0 to 3600", false;
             }
             ++i;
+        } else if (a == "--renderer" && hasValue) {
+            o.renderer = args[++i];
         } else if (a == "--size" && hasValue) {
             if (!ParseSize(args[++i], o.width, o.height)) return error = "--size takes WxH, e.g. 1280x720", false;
         } else {
@@ -749,7 +751,15 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     }
     const bool software = options.offscreen || NoDisplayDriver();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!software) {
+    if (!options.renderer.empty()) {
+        // A renderer chosen by name (a bench of the accelerated one, even without a display).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderer.c_str());
+        d->renderer = SDL_CreateRenderer(d->window, -1, 0);
+        if (!d->renderer) {
+            error = "cannot draw with the " + options.renderer + " renderer: " + SDL_GetError();
+            return nullptr;
+        }
+    } else if (!software) {
         d->renderer = SDL_CreateRenderer(d->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         d->vsync = d->renderer != nullptr;
     }

@@ -4,6 +4,7 @@
 // the application's pause, and the audio sources played through the mixer.
 //
 //   shutterbid [--start SCENE] [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+//              [--renderer NAME]
 //
 // A script runs the console's commands between frames; `wait` and `frames` draw every frame they
 // advance, `screenshot FILE` writes the frame as a PNG, and `try COMMAND...` runs a command
@@ -39,6 +40,9 @@ struct WindowOptions {
     std::string screenshot;
     double after = 0;
     int width = 1280, height = 720;
+    // An SDL renderer by name ("software", "opengl", "opengles2"); empty: the accelerated one
+    // with a display, the software one without.
+    std::string renderer;
     bool bench = false;
     // Drawn with the software renderer; with no display chosen, SDL's offscreen one is used.
     bool offscreen = false;
@@ -50,7 +54,7 @@ struct WindowOptions {
     bool plainDrawing = false;
 };
 
-// Reads --screenshot FILE, --after S, --size WxH and --bench into `options`.
+// Reads --screenshot FILE, --after S, --size WxH, --renderer NAME and --bench into `options`.
 bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
 
 struct WindowStats {
