@@ -491,6 +491,9 @@ std::future<WindowSound::Opened> WindowSound::OpenLater(Library& library, const 
                       [wanted = WantedClips(library), cacheDir, began = std::chrono::steady_clock::now()]() mutable {
                           Opened opened;
                           opened.sound = Open(std::move(wanted), cacheDir, began, opened.error);
+                          // SDL keeps state (its error text) for a thread it did not start:
+                          // given back before the thread ends.
+                          SDL_TLSCleanup();
                           return opened;
                       });
 }
