@@ -375,6 +375,9 @@ struct Window::Impl {
         stats.opsDrawn = painter->compositor().stats().layerOps + painter->compositor().stats().liveOps;
         stats.liveOps = painter->compositor().stats().liveOps;
         stats.layerBuilds = painter->compositor().stats().layerBuilds;
+        stats.labelsRendered = painter->labelsRendered;
+        stats.runsRendered = painter->runsRendered;
+        stats.cacheMegabytes = static_cast<double>(painter->CacheBytes() + pictures->CacheBytes()) / (1 << 20);
     }
 
     void Present() {

@@ -59,14 +59,16 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& option
 
 struct WindowStats {
     uint64_t framesDrawn = 0;
-    uint64_t drawErrors = 0;             // SDL calls that failed while drawing or presenting
-    int objectsDrawn = 0;                // in the last frame
-    size_t opsDrawn = 0;                 // renderer operations in the last frame: from the layer and live
-    size_t liveOps = 0;                  // of those, drawn over the layer because they change
-    uint64_t layerBuilds = 0;            // times the unchanging part was composited again
-    double startupSeconds = 0;           // from the process start to the first frame on screen
-    double openToFirstFrameSeconds = 0;  // of which from Open
-    std::string renderer;                // the SDL renderer drawing
+    uint64_t drawErrors = 0;                        // SDL calls that failed while drawing or presenting
+    int objectsDrawn = 0;                           // in the last frame
+    size_t opsDrawn = 0;                            // renderer operations in the last frame: from the layer and live
+    size_t liveOps = 0;                             // of those, drawn over the layer because they change
+    uint64_t layerBuilds = 0;                       // times the unchanging part was composited again
+    uint64_t labelsRendered = 0, runsRendered = 0;  // text laid out, and word runs rasterised
+    double cacheMegabytes = 0;                      // held by the drawing caches now
+    double startupSeconds = 0;                      // from the process start to the first frame on screen
+    double openToFirstFrameSeconds = 0;             // of which from Open
+    std::string renderer;                           // the SDL renderer drawing
     std::string lastError;
 };
 

@@ -121,7 +121,13 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
                 {"size", std::to_string(w) + "x" + std::to_string(h)}}
                .dump()
         << std::endl;
-    out << Json{{"bench", "memory"}, {"peak_rss_mb", PeakMegabytes()}}.dump() << std::endl;
+    out << Json{{"bench", "memory"},
+                {"peak_rss_mb", PeakMegabytes()},
+                {"drawing_caches_mb", window.stats().cacheMegabytes},
+                {"labels_rendered", window.stats().labelsRendered},
+                {"word_runs_rendered", window.stats().runsRendered}}
+               .dump()
+        << std::endl;
     out << Json{{"bench", "startup"},
                 {"first_frame_ms", window.stats().startupSeconds * 1000.0},
                 {"open_to_first_frame_ms", window.stats().openToFirstFrameSeconds * 1000.0},
