@@ -18,6 +18,12 @@ Button* MakeCardObject(const Prefab* cardObject, GameObject* parent, const CardD
     if (auto* image = picture ? picture->GetComponent<Image>() : nullptr)
         image->sprite = engine.library.LoadSprite("Level1/" + card.spriteName).value_or("");
     if (auto* label = value ? value->GetComponent<Text>() : nullptr) label->text = money::Format(card.amount);
+    // A template with a "Name" label shows the item's name from the catalogue.
+    if (auto* label = object->Find("Name") ? object->Find("Name")->GetComponent<Text>() : nullptr) {
+        const Json* items = engine.library.ContentFile("items.json");
+        if (items && items->is_object() && items->contains(card.spriteName) && (*items)[card.spriteName].is_object())
+            label->text = (*items)[card.spriteName].value("name", std::string());
+    }
     return button ? button->GetComponent<Button>() : nullptr;
 }
 

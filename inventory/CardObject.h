@@ -1,6 +1,6 @@
 // The on-screen copy of an inventory card, shared by the inventory screen and the pawn shop's
 // overlay: child 0 shows the item's picture ("Level1/" + name), child 1 its value, child 2 is
-// the button the caller binds.
+// the button the caller binds; a child named "Name" shows the item's name.
 #pragma once
 #include "inventory/CardData.h"
 #include "platform/engine/GameObject.h"

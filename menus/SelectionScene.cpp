@@ -80,6 +80,8 @@ void SelectionScene::Start() {
         if (!button) continue;
         button->interactable = available;
         if (GameObject* lock = At(CardsLock, j)) lock->SetActive(!available);
+        // Winning auction j is what makes auction j + 1 available (auction 14 sets key 15).
+        if (GameObject* won = At(CardsWon, j)) won->SetActive(Prefs::GetInt(keys::LockAuction(j + 1)) == 1);
         if (available) ActiveBtn = button->gameObject();
         PlayClip(button->gameObject(), "AuctionBtnIdelAnim");
     }
@@ -164,6 +166,7 @@ void SelectionScene::Reflect(Reflector& r) {
     r.Field("InventoryBtn", InventoryBtn);
     r.Field("PawnShopBtn", PawnShopBtn);
     r.Field("CardsLock", CardsLock);
+    r.Field("CardsWon", CardsWon);
     r.Operation("LevelBtnPress", this, &SelectionScene::LevelBtnPress);
     r.Operation("InventroyBtnPress", this, &SelectionScene::InventroyBtnPress);
     r.Operation("PawnshopBtnPress", this, &SelectionScene::PawnshopBtnPress);

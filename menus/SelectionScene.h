@@ -39,6 +39,7 @@ public:
     GameObject* InventoryBtn = nullptr;
     GameObject* PawnShopBtn = nullptr;
     std::vector<GameObject*> CardsLock;  // the lock sign on each card, shown while unavailable
+    std::vector<GameObject*> CardsWon;   // the mark on each card whose auction was won once
 
     // The row's scroll position when "LockAuction" n is the highest key set to 1.
     static constexpr std::array<float, 15> kScrollFor{0.f,        0.f,        0.f,        0.08295474f, 0.1662595f,

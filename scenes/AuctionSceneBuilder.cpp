@@ -28,8 +28,8 @@ namespace {
 
 Json Rect(float x, float y, float w, float h) { return Json::array({x, y, w, h}); }
 
-// The customers' colours, in turn.
-constexpr const char* kCustomerColours[] = {"#2e86de", "#e84393", "#10ac84", "#ee5253", "#ff9f43"};
+// The customers' portraits, in turn (frame, backdrop and shirt); the face is drawn on top.
+constexpr int kPortraits = 5;
 
 // One lot item as a layout node: a button with the item's picture and its name.
 Json ItemNode(const AuctionLotItem& item, size_t i) {
@@ -54,23 +54,23 @@ Json PricePopupNode(const AuctionLotItem& item, Vec3 itemWorld, size_t i) {
 }
 
 Json CustomerNode(const AuctionCustomer& c, size_t i) {
-    const std::string colour = kCustomerColours[i % std::size(kCustomerColours)];
     return Json{
         {"name", "Customer" + std::to_string(i)},
         {"rect", Rect(c.from.x, c.from.y, 120, 200)},
-        {"image", {{"color", colour}}},
+        {"image", {{"sprite", "Auction/Bidder" + std::to_string(i % kPortraits)}}},
         {"children",
          Json::array(
              {// The second customer is the female bidder (her label is "BidAmount1").
               Json{{"name", "Face"},
-                   {"rect", Rect(0, 62, 96, 96)},
+                   {"rect", Rect(0, 50, 84, 84)},
                    {"image", {{"sprite", i == 1 ? "ui/customer_female" : "ui/customer_male"}}}},
-              Json{{"name", "Eye"}, {"rect", Rect(0, 70, 40, 8)}, {"image", {{"color", "#111111"}}}},
+              // Closed eyelids over the face's eyes, shown while the eyes blink.
+              Json{{"name", "Eye"}, {"rect", Rect(0, 43.7f, 37, 10)}, {"image", {{"sprite", "ui/eyelids"}}}},
               Json{{"name", "Name"},
                    {"rect", Rect(0, -112, 160, 24)},
                    {"text", {{"text", c.name}, {"size", 18}, {"color", "#ffffff"}}}},
               Json{{"name", "Board"},
-                   {"rect", Rect(0, -10, 80, 56)},
+                   {"rect", Rect(0, -28, 80, 56)},
                    {"image", {{"color", "#ecf0f1"}}},
                    {"animation", "BoardShowAnim"},
                    {"children",
@@ -112,8 +112,9 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
     // The settings' home and selection buttons are the way out of an auction the player lost or
     // cannot play; the panel lies above everything else of the scene.
     SettingPopup* settings = AddSettingsPopup(kit);
-    auto settingsOnTop = [settings] {
+    auto settingsOnTop = [settings, &kit] {
         if (settings) settings->gameObject()->SetAsLastSibling();
+        TuckSettingsButton(kit, settings);
     };
 
     AuctionContent content;
@@ -180,13 +181,14 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
     }
 
     // The storage unit opens by itself.
-    if (GameObject* padlock = kit.Obj("Canvas/StorageUnit/Padlock")) padlock->transform.localPosition = content.padlock;
+    if (GameObject* padlock = kit.Obj("Canvas/StorageUnit/Shutter/Padlock"))
+        padlock->transform.localPosition = content.padlock;
     GameObject* cutter = kit.Obj("Canvas/StorageUnit/Cutter");
     GameObject* shutter = kit.Obj("Canvas/StorageUnit/Shutter");
     if (cutter) cutter->transform.localPosition = content.cutter;
     if (shutter) shutter->transform.localPosition = content.shutter;
     auto* lock = scene.CreateRoot("LockWorking")->AddComponent<LockWorking>();
-    lock->LockObject = kit.Obj("Canvas/StorageUnit/Padlock");
+    lock->LockObject = kit.Obj("Canvas/StorageUnit/Shutter/Padlock");
     lock->LockCutter = cutter;
     lock->Shutter = shutter;
     if (cutter) cutter->AddComponent<LockCutterAnimationController>();

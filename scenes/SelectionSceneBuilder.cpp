@@ -72,6 +72,7 @@ void BuildSelectionScene(Scene& scene) {
         selection->LevelAmount.push_back(fee);
         selection->AllButtons.push_back(button);
         selection->CardsLock.push_back(kit.Obj(path + "/Shutter/Lock"));
+        selection->CardsWon.push_back(kit.Obj(path + "/Won"));
     }
 
     selection->scrollbar = kit.Get<Scrollbar>("Canvas/Scrollbar");

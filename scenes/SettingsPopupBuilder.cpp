@@ -1,5 +1,7 @@
 #include "scenes/SettingsPopupBuilder.h"
 
+#include <filesystem>
+
 #include "menus/SettingPopup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -72,7 +74,35 @@ SettingPopup* AddSettingsPopup(SceneKit& sceneKit) {
     }
     popup->AllButtons = {popup->SettingOpenButton, popup->SettingCloseButton, popup->HomeButton, popup->VolumeButton,
                          popup->MusicButton,       popup->VibrationButton,    selection};
+    TuckSettingsButton(sceneKit, popup);
     return popup;
+}
+
+void TuckSettingsButton(SceneKit& sceneKit, SettingPopup* popup) {
+    GameObject* canvas = sceneKit.scene.Find("Canvas");
+    GameObject* open = popup && popup->SettingOpenButton ? popup->SettingOpenButton->gameObject() : nullptr;
+    if (!canvas || !open) return;
+    SceneKit kit(sceneKit.scene, "scenes/SettingsPopup.json");
+    const std::string stem = std::filesystem::path(sceneKit.file).stem().string();
+    std::string under;
+    if (auto sc = kit.data().find("scenes"); sc != kit.data().end() && sc->is_object()) {
+        for (const std::string& key : {kit.scene.name(), stem}) {
+            auto own = sc->find(key);
+            if (own == sc->end() || !own->is_object() || !own->contains("under")) continue;
+            under = kit.String(*own, "under", "scenes." + key + ".under");
+            break;
+        }
+    }
+    const Vec3 at = open->position();
+    GameObject* before = under.empty() ? nullptr : kit.Obj(under);
+    if (before && before->parent()) {
+        GameObject* parent = before->parent();
+        open->SetParent(parent);
+        open->SetSiblingIndex(before->GetSiblingIndex());
+    } else {
+        open->SetParent(canvas);
+    }
+    open->SetPosition(at);
 }
 
 }  // namespace sb

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the game's screens, drawn by the window without a display:
 #   tools/screenshots.sh OUTDIR
-# Writes OUTDIR/01-main-menu.png ... 07-pawn-shop-offer.png. Each tour starts from a fresh data
+# Writes OUTDIR/00-consent.png ... 07-pawn-shop-offer.png. Each tour starts from a fresh data
 # folder and reaches its screens with the mouse, as a player does; a tour that cannot go on
 # says where it stopped.
 # SHUTTERBID=path/to/shutterbid picks the program (default: build/shutterbid).
@@ -49,21 +49,34 @@ reach() { printf 'reach %s\ntry until 3 click AdsSandbox.CloseAd\nwait 0.5\n' "$
 
 # A new player: the consent form on the splash, then the main menu once the welcome is read.
 tour menu <<SCRIPT
-until 10 click AdsSandbox.Consent
+until 10 see AdsSandbox.Consent
+wait 0.3
+screenshot $out/00-consent.png
+click AdsSandbox.Consent
 reach MainMenu
+wait 3
+screenshot $out/01a-welcome.png
 until 15 click MainMenu.OkBtnPress
 wait 1
 screenshot $out/01-main-menu.png
 SCRIPT
 
+# The second auction open: the first one shows as won. The loading screen is caught while its
+# full-screen ad counts down.
 tour selection MainMenu <<SCRIPT
 $prelude
 setpref LockAuction1 1
 wait 0.5
 click MainMenu.PlayBtn
+reach LoadingScene
+wait 2.6
+screenshot $out/02a-loading-ad.png
 $(reach SelectionScene)
 wait 1
 screenshot $out/02-selection.png
+click SettingPopup.settingPanelOpen
+wait 0.5
+screenshot $out/02b-settings.png
 SCRIPT
 
 # The second auction has no tutorial hints. The player bids on every call-out until the unit
@@ -102,10 +115,14 @@ $(reach PawnShop)
 try until 6 click PawnShop.OkBtnPress
 until 5 click PawnShop.SlotAdd
 until 5 click PawnShop.AddOfferBtn 0
+wait 0.5
+screenshot $out/06a-pawn-shop-chooser.png
 until 5 click PawnShop.RemoveFromInventory
 try until 20 click PawnShop.OkBtn2Press
 until 5 drag PawnShop.OnSliderValueChanged 250
 click PawnShop.PriceDoneBtn
+wait 1
+screenshot $out/07a-pawn-shop.png
 until 5 click PawnShop.CheckOrderBtn 0
 wait 1.5
 screenshot $out/07-pawn-shop-offer.png

@@ -420,6 +420,19 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     return out;
 }
 
+float Painter::FittingShrink(const LabelLook& look) {
+    if (look.text.empty() || !fontsReady) return 1;
+    float shrink = 1;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool fits = true;
+        if (SDL_Surface* s = RenderLayout(look, outputScale, shrink, fits)) SDL_FreeSurface(s);
+        if (fits) return shrink;
+        if (shrink < 0.4f) break;
+        shrink *= 0.88f;
+    }
+    return 0;
+}
+
 Picture Painter::Label(const LabelLook& look) {
     if (look.text.empty() || !fontsReady) return {};
     const Color& c = look.style.color;

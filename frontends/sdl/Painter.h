@@ -110,6 +110,9 @@ public:
     void DrawCircle(float cx, float cy, float radius, Color color);
     // The label's texture (rendered once per look), or an empty picture for empty text.
     Picture Label(const LabelLook& look);
+    // The largest type size, as a fraction of the label's own, at which its text fits its rect
+    // (as Label sets it: smaller in steps until it fits); 0 when it fits at none of them.
+    float FittingShrink(const LabelLook& look);
     // Draws a rendered label inside a rect with the label's alignment, vertically centred,
     // grown by `scale` (the motion of the label's object).
     void DrawLabel(const Picture& label, int align, const Quad& rect, float scale);

@@ -32,9 +32,11 @@ Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
     if (std::filesystem::exists(kEmojiFontFile)) emojiFont = TTF_OpenFont(kEmojiFontFile, kEmojiFontPixels);
     if (!emojiFont) Log::Warning("No colour emoji font at " + std::string(kEmojiFontFile) + "; pictures draw as boxes");
+    composer = std::make_unique<Art>(library, emojiFont);
 }
 
 Pictures::~Pictures() {
+    composer.reset();
     emojis.Clear();
     glyphs.Clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
@@ -48,6 +50,7 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
         if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
             const Json& j = (*pics)[path];
             d.known = true;
+            d.composite = Art::IsComposite(j);
             d.emoji = j.value("emoji", std::string());
             d.color = Parse(j.value("color", Json()), d.color);
             const std::string shape = j.value("shape", std::string(d.color.a > 0 ? "round" : "none"));
@@ -120,6 +123,12 @@ void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float siz
 void Pictures::Draw(const std::string& path, const Quad& shown) {
     const Description& d = Describe(path);
     if (!d.known) return painter.DrawQuad(shown);
+    if (d.composite) {
+        if (const Picture p = composer->Texture(painter, path, std::fabs(shown.w), std::fabs(shown.h), shown.color.a);
+            p.texture)
+            painter.DrawQuad(shown, p.texture);
+        return;
+    }
     // A filled picture shows the left part of its width: drawn whole, clipped.
     Quad q = shown;
     const bool clipped = q.fill < 1;

@@ -1,11 +1,13 @@
 // Pictures without an art pipeline: an item's picture ("Level1/<id>") is its emoji from the item
 // catalogue, or a coloured box with its name; other pictures are described by sprite path in
-// content/pictures.json as an emoji and a colour, drawn from the colour emoji font and simple
-// shapes. A path that names no picture draws as a plain panel of the image's colour.
+// content/pictures.json as an emoji and a colour, or as layers composed by Art, drawn from the
+// colour emoji font and simple shapes. A path that names no picture draws as a plain panel.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
+#include "frontends/sdl/Art.h"
 #include "frontends/sdl/Painter.h"
 #include "platform/media/Library.h"
 
@@ -31,6 +33,7 @@ public:
         Shape shape = Shape::None;
         std::string label;  // drawn on the box when there is no emoji
         bool known = false;
+        bool composite = false;  // layers, drawn by Art
     };
     // What a path draws as (read once per path).
     const Description& Describe(const std::string& path);
@@ -38,6 +41,7 @@ public:
     // after the frame was drawn.
     void EndFrame();
     size_t CacheBytes() const { return glyphs.Bytes() + emojis.Bytes(); }
+    Art& art() { return *composer; }
 
 private:
     Picture Emoji(const std::string& emoji, float size);
@@ -47,6 +51,7 @@ private:
     std::map<std::string, Description> descriptions;
     LruCache<std::string, SurfacePtr> glyphs{4u << 20};
     LruCache<std::string, TexturePtr> emojis{8u << 20};  // by emoji and pixel size
+    std::unique_ptr<Art> composer;
 };
 
 }  // namespace sb

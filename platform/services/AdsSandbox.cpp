@@ -780,7 +780,7 @@ void AdsSandbox::Build() {
 
     c.consentForm = root->CreateChild("ConsentForm");
     c.consentForm->transform.size = {900, 480};
-    c.consentForm->AddComponent<Image>()->color = {0.12f, 0.14f, 0.18f, 0.98f};
+    c.consentForm->AddComponent<Image>()->color = {0.12f, 0.14f, 0.18f, 1};
     label(c.consentForm, "Message", {0, 110, 0}, {820, 160},
           "This game asks for your consent to use your data for personalised ads.", 30);
     button(c.consentForm, "Consent", {-170, -130, 0}, "Consent", "Consent");

@@ -76,6 +76,7 @@ TEST_F(SelectionSceneTest, AvailabilityScrollAndNewestCardFollowTheLockKeys) {
             const bool available = Pref(keys::LockAuction(n)) == 1;
             EXPECT_EQ(s->SelectButtons[i]->interactable, available);
             EXPECT_EQ(s->CardsLock[i]->activeSelf(), !available);
+            EXPECT_EQ(s->CardsWon[i]->activeSelf(), Pref(keys::LockAuction(n + 1)) == 1) << n;
             EXPECT_EQ(Get("SelectionScene.Cards[" + std::to_string(n) + "].sprite"),
                       (available ? "Selection/ActiveBtn/Card" : "Selection/DeactiveBtn/Card") + std::to_string(n));
             EXPECT_EQ(Get("SelectionScene.CardsTag[" + std::to_string(n) + "].sprite"),

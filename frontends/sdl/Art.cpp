@@ -1,0 +1,548 @@
+#include "frontends/sdl/Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "frontends/sdl/RichText.h"
+#include "platform/engine/Log.h"
+
+namespace sb {
+namespace {
+constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr std::string_view kItems = "Level1/";
+constexpr float kPi = 3.14159265f;
+// Pictures inside pictures go this deep at most (a picture naming itself is a content error).
+constexpr int kMaxDepth = 6;
+// A layer reaches at most this many times its picture's size from its centre.
+constexpr float kMaxFraction = 16;
+// The largest picture made, in pixels on a side.
+constexpr int kMaxSide = 4096;
+// Made textures kept before all are let go (sizes that come and go: a growing pop-up).
+constexpr size_t kMaxTextures = 384;
+
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+bool ReadColor(const Json& j, const char* name, Color& out, std::string& problem) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    if (it->is_string() && ParseTextColor(it->get<std::string>(), out)) return true;
+    problem = std::string("\"") + name + "\" is no colour: " + it->dump();
+    return false;
+}
+
+// A number of content as a float, kept inside a range where every conversion is defined.
+float Number(const Json& v) { return static_cast<float>(std::clamp(v.get<double>(), -1e6, 1e6)); }
+
+bool ReadNumber(const Json& j, const char* name, float& out, std::string& problem) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    if (it->is_number()) {
+        out = Number(*it);
+        return true;
+    }
+    problem = std::string("\"") + name + "\" is no number: " + it->dump();
+    return false;
+}
+
+// Sizes a picture is made at exactly (so that it is copied, not scaled) before nearby sizes serve.
+constexpr int kExactSizes = 6;
+
+// A pixel size near `v`, so that a picture drawn at sizes that differ a little is made once:
+// at most an eighth larger than asked; the size itself when `exact`.
+int Bucket(float v, bool exact) {
+    const int n = std::clamp(static_cast<int>(std::lround(v)), 1, 2048);
+    if (n < 16 || exact) return n;
+    const int step = (1 << static_cast<int>(std::floor(std::log2(static_cast<float>(n))))) / 8;
+    return (n + step - 1) / step * step;
+}
+}  // namespace
+
+// Premultiplied colour, one float per channel, row by row from the top.
+struct Art::Canvas {
+    int w = 0, h = 0;
+    std::vector<float> px;
+    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.f) {}
+    float* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
+    // `c` (premultiplied) over the pixel, at coverage k.
+    void Over(int x, int y, const float c[4], float k) {
+        if (k <= 0) return;
+        float* d = At(x, y);
+        const float a = c[3] * k, rest = 1 - a;
+        d[0] = c[0] * k + d[0] * rest;
+        d[1] = c[1] * k + d[1] * rest;
+        d[2] = c[2] * k + d[2] * rest;
+        d[3] = a + d[3] * rest;
+    }
+    // Bilinear, premultiplied; transparent outside.
+    void Sample(float sx, float sy, float out[4]) const {
+        sx -= 0.5f;
+        sy -= 0.5f;
+        const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+        const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+        out[0] = out[1] = out[2] = out[3] = 0;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const int x = x0 + i, y = y0 + j;
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+                const float* s = &px[(static_cast<size_t>(y) * w + x) * 4];
+                for (int c = 0; c < 4; ++c) out[c] += s[c] * k;
+            }
+    }
+    static Canvas From(SDL_Surface* surface) {
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        Canvas c(argb ? argb->w : 0, argb ? argb->h : 0);
+        for (int y = 0; y < c.h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < c.w; ++x) {
+                const Uint32 p = row[x];
+                const float a = static_cast<float>(p >> 24) / 255.f;
+                float* d = c.At(x, y);
+                d[0] = static_cast<float>(p >> 16 & 255) / 255.f * a;
+                d[1] = static_cast<float>(p >> 8 & 255) / 255.f * a;
+                d[2] = static_cast<float>(p & 255) / 255.f * a;
+                d[3] = a;
+            }
+        }
+        return c;
+    }
+    SurfacePtr ToSurface() const {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!s) return s;
+        auto byte = [](float v) { return static_cast<Uint32>(std::lround(Clamp01(v) * 255.f)); };
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                const float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                const float a = p[3];
+                const float k = a > 1e-4f ? 1 / a : 0;
+                row[x] = byte(a) << 24 | byte(p[0] * k) << 16 | byte(p[1] * k) << 8 | byte(p[2] * k);
+            }
+        }
+        return s;
+    }
+};
+
+namespace {
+
+// Where a layer lies on the canvas, and the mapping of a pixel into the layer's own frame
+// (origin at its centre, x right, y down, unrotated).
+struct Frame {
+    float cx, cy, w, h, cs, sn;
+    int x0, y0, x1, y1;  // the pixels it may touch
+    void Local(int px, int py, float& u, float& v) const {
+        const float dx = static_cast<float>(px) + 0.5f - cx, dy = static_cast<float>(py) + 0.5f - cy;
+        // The layer is turned counter-clockwise on screen (y down), so a pixel turns back clockwise.
+        u = dx * cs - dy * sn;
+        v = dx * sn + dy * cs;
+    }
+};
+
+Frame FrameOf(const ArtLayer& l, int cw, int ch, float margin) {
+    Frame f{};
+    f.cx = static_cast<float>(cw) * (0.5f + l.x);
+    f.cy = static_cast<float>(ch) * (0.5f - l.y);
+    f.w = std::fabs(l.w) * static_cast<float>(cw);
+    f.h = std::fabs(l.h) * static_cast<float>(ch);
+    const float rad = l.angle * kPi / 180.f;
+    f.cs = std::cos(rad);
+    f.sn = std::sin(rad);
+    const float ex = (std::fabs(f.cs) * f.w + std::fabs(f.sn) * f.h) / 2 + margin;
+    const float ey = (std::fabs(f.sn) * f.w + std::fabs(f.cs) * f.h) / 2 + margin;
+    f.x0 = std::max(0, static_cast<int>(std::floor(f.cx - ex)));
+    f.y0 = std::max(0, static_cast<int>(std::floor(f.cy - ey)));
+    f.x1 = std::min(cw, static_cast<int>(std::ceil(f.cx + ex)));
+    f.y1 = std::min(ch, static_cast<int>(std::ceil(f.cy + ey)));
+    return f;
+}
+
+// Signed distance in pixels from the layer's edge (negative inside).
+float Distance(const ArtLayer& l, const Frame& f, float u, float v) {
+    const float a = f.w / 2, b = f.h / 2;
+    switch (l.kind) {
+        case ArtLayer::Kind::Circle:
+        case ArtLayer::Kind::Ellipse: {
+            const float ra = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : a;
+            const float rb = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : b;
+            if (ra <= 0 || rb <= 0) return 1e9f;
+            const float k0 = std::hypot(u / ra, v / rb), k1 = std::hypot(u / (ra * ra), v / (rb * rb));
+            if (k1 < 1e-6f) return -std::min(ra, rb);
+            return k0 * (k0 - 1) / k1;
+        }
+        case ArtLayer::Kind::Polygon: {
+            if (l.points.size() < 3) return 1e9f;
+            // Layer fractions (y up) to pixels about the centre (y down).
+            auto at = [&](size_t i) {
+                const auto& p = l.points[i % l.points.size()];
+                return std::pair{p.first * f.w, -p.second * f.h};
+            };
+            float area = 0;
+            for (size_t i = 0; i < l.points.size(); ++i)
+                area += at(i).first * at(i + 1).second - at(i + 1).first * at(i).second;
+            const float turn = area > 0 ? 1.f : -1.f;
+            // Convex: the largest distance outside any edge's line.
+            float d = -1e9f;
+            for (size_t i = 0; i < l.points.size(); ++i) {
+                const auto [px, py] = at(i);
+                const auto [qx, qy] = at(i + 1);
+                const float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+                if (len < 1e-6f) continue;
+                d = std::max(d, ((u - px) * ey - (v - py) * ex) / len * turn);
+            }
+            return d;
+        }
+        default: {
+            const float r =
+                l.kind == ArtLayer::Kind::Round ? std::min(l.radius * std::min(f.w, f.h), std::min(a, b)) : 0;
+            const float qx = std::fabs(u) - (a - r), qy = std::fabs(v) - (b - r);
+            return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+        }
+    }
+}
+
+void Premultiply(Color c, float out[4]) {
+    out[0] = c.r * c.a;
+    out[1] = c.g * c.a;
+    out[2] = c.b * c.a;
+    out[3] = c.a;
+}
+
+}  // namespace
+
+Art::Art(Library& l, TTF_Font* emoji) : library(l), emojiFont(emoji) {}
+
+Art::~Art() {
+    textures.clear();
+    glyphs.clear();
+    for (auto& [size, font] : textFonts)
+        if (font) TTF_CloseFont(font);
+}
+
+bool Art::IsComposite(const Json& d) { return d.is_object() && d.contains("layers"); }
+
+bool Art::Parse(const Json& d, ArtPicture& out, std::string& problem) {
+    out = {};
+    const Json& layers = d.at("layers");
+    if (!layers.is_array() || layers.empty()) return problem = "\"layers\" must be a list of layers", false;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Json& j = layers[i];
+        const std::string where = "layer " + std::to_string(i) + ": ";
+        if (!j.is_object()) return problem = where + "must be an object", false;
+        ArtLayer l;
+        int sources = 0;
+        for (const char* k : {"shape", "emoji", "text", "picture"}) sources += j.contains(k) ? 1 : 0;
+        if (sources != 1) return problem = where + "needs exactly one of shape, emoji, text, picture", false;
+        if (auto s = j.find("shape"); s != j.end()) {
+            static const std::pair<const char*, ArtLayer::Kind> kShapes[] = {
+                {"box", ArtLayer::Kind::Box},         {"round", ArtLayer::Kind::Round},
+                {"ellipse", ArtLayer::Kind::Ellipse}, {"circle", ArtLayer::Kind::Circle},
+                {"polygon", ArtLayer::Kind::Polygon}, {"shutter", ArtLayer::Kind::Shutter}};
+            const auto* found = std::find_if(std::begin(kShapes), std::end(kShapes),
+                                             [&](const auto& e) { return s->is_string() && *s == e.first; });
+            if (found == std::end(kShapes)) return problem = where + "unknown shape " + s->dump(), false;
+            l.kind = found->second;
+        }
+        for (const auto& [key, kind] :
+             {std::pair{"emoji", ArtLayer::Kind::Emoji}, std::pair{"text", ArtLayer::Kind::Text},
+              std::pair{"picture", ArtLayer::Kind::Picture}}) {
+            if (auto s = j.find(key); s != j.end()) {
+                if (!s->is_string() || s->get<std::string>().empty())
+                    return problem = where + "\"" + key + "\" must be a text", false;
+                l.kind = kind;
+                l.source = s->get<std::string>();
+            }
+        }
+        if (auto r = j.find("rect"); r != j.end()) {
+            if (!r->is_array() || r->size() != 4 ||
+                !std::all_of(r->begin(), r->end(), [](const Json& v) { return v.is_number(); }))
+                return problem = where + "\"rect\" must be [x, y, w, h]", false;
+            l.x = Number((*r)[0]);
+            l.y = Number((*r)[1]);
+            l.w = Number((*r)[2]);
+            l.h = Number((*r)[3]);
+        }
+        Color color2;
+        bool ok = ReadColor(j, "color", l.color, problem) && ReadColor(j, "outline", l.outline, problem) &&
+                  ReadColor(j, "color2", color2, problem) && ReadNumber(j, "angle", l.angle, problem) &&
+                  ReadNumber(j, "radius", l.radius, problem) && ReadNumber(j, "grey", l.grey, problem);
+        if (!ok) return problem = where + problem, false;
+        if (j.contains("color2")) l.color2 = color2;
+        if (j.contains("outline")) l.outlineWidth = 0.03f;
+        float alpha = 1, slats = static_cast<float>(l.slats);
+        if (!ReadNumber(j, "outlineWidth", l.outlineWidth, problem) || !ReadNumber(j, "alpha", alpha, problem) ||
+            !ReadNumber(j, "slats", slats, problem))
+            return problem = where + problem, false;
+        l.color.a *= Clamp01(alpha);
+        if (l.color2) l.color2->a *= Clamp01(alpha);
+        l.outline.a *= Clamp01(alpha);
+        // Numbers from content are kept to sizes a picture can have, so that no pixel
+        // arithmetic on them can overflow.
+        for (float* v : {&l.x, &l.y, &l.w, &l.h}) *v = std::clamp(*v, -kMaxFraction, kMaxFraction);
+        l.radius = std::clamp(l.radius, 0.f, 1.f);
+        l.outlineWidth = std::clamp(l.outlineWidth, 0.f, 1.f);
+        l.angle = std::fmod(l.angle, 360.f);
+        l.slats = static_cast<int>(std::clamp(slats, 1.f, 64.f));
+        l.flip = j.value("flip", false);
+        l.bold = j.value("bold", true);
+        if (l.kind == ArtLayer::Kind::Polygon) {
+            const Json& pts = j.value("points", Json());
+            if (!pts.is_array() || pts.size() < 3)
+                return problem = where + "a polygon needs three \"points\" or more", false;
+            for (const Json& p : pts) {
+                if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                    return problem = where + "each point must be [x, y]", false;
+                l.points.emplace_back(std::clamp(Number(p[0]), -kMaxFraction, kMaxFraction),
+                                      std::clamp(Number(p[1]), -kMaxFraction, kMaxFraction));
+            }
+        }
+        out.layers.push_back(std::move(l));
+    }
+    return true;
+}
+
+const ArtPicture* Art::Find(const std::string& path, std::string& problem) {
+    if (auto it = parsed.find(path); it != parsed.end()) {
+        if (!it->second) problem = problems[path];
+        return it->second ? &*it->second : nullptr;
+    }
+    std::optional<ArtPicture> picture;
+    const Json* pics = library.Pictures();
+    if (!Library::IsSafeResourcePath(path)) {
+        problem = "the path leaves the resource root";
+    } else if (pics && pics->is_object() && pics->contains(path)) {
+        const Json& d = (*pics)[path];
+        ArtPicture p;
+        if (IsComposite(d)) {
+            if (Parse(d, p, problem)) picture = std::move(p);
+        } else if (d.is_object()) {
+            // A plain description (a shape, an emoji on it, or a label) as layers.
+            Color color{1, 1, 1, 0};
+            if (ReadColor(d, "color", color, problem)) {
+                const std::string shape = d.value("shape", std::string(color.a > 0 ? "round" : "none"));
+                ArtLayer back;
+                back.color = color;
+                back.radius = 0.15f;
+                back.kind = shape == "box"       ? ArtLayer::Kind::Box
+                            : shape == "circle"  ? ArtLayer::Kind::Circle
+                            : shape == "shutter" ? ArtLayer::Kind::Shutter
+                                                 : ArtLayer::Kind::Round;
+                if (shape != "none" && color.a > 0) p.layers.push_back(back);
+                ArtLayer front;
+                if (const std::string emoji = d.value("emoji", std::string()); !emoji.empty()) {
+                    front.kind = ArtLayer::Kind::Emoji;
+                    front.source = emoji;
+                    front.w = front.h = 0.86f;
+                } else if (const std::string label = d.value("label", std::string()); !label.empty()) {
+                    front.kind = ArtLayer::Kind::Text;
+                    front.source = label;
+                    front.w = 0.9f;
+                    front.h = 0.2f;
+                }
+                if (!front.source.empty()) p.layers.push_back(front);
+                picture = std::move(p);
+            }
+        } else {
+            problem = "its description is not an object";
+        }
+    } else if (path.starts_with(kItems)) {
+        const Json* items = library.ContentFile("items.json");
+        const std::string id = path.substr(kItems.size());
+        if (items && items->is_object() && items->contains(id) && (*items)[id].is_object()) {
+            ArtPicture p;
+            ArtLayer l;
+            l.kind = ArtLayer::Kind::Emoji;
+            l.source = (*items)[id].value("emoji", std::string());
+            l.w = l.h = 0.86f;
+            if (l.source.empty()) {
+                l.kind = ArtLayer::Kind::Text;
+                l.source = (*items)[id].value("name", id);
+                l.h = 0.2f;
+            }
+            p.layers.push_back(l);
+            picture = std::move(p);
+        } else {
+            problem = "no item " + id + " in content/items.json";
+        }
+    } else {
+        problem = "no picture by that path in content/pictures.json";
+    }
+    auto& slot = parsed[path];
+    slot = std::move(picture);
+    if (!slot) problems[path] = problem;
+    return slot ? &*slot : nullptr;
+}
+
+std::string Art::Problem(const std::string& path) {
+    Canvas probe(2, 2);
+    std::string problem;
+    if (!Paint(probe, path, 0, problem) && problem.empty()) problem = "it cannot be drawn";
+    return problem;
+}
+
+SDL_Surface* Art::Glyph(const std::string& emoji) {
+    if (!emojiFont) return nullptr;
+    auto it = glyphs.find(emoji);
+    if (it == glyphs.end())
+        it = glyphs.emplace(emoji, SurfacePtr(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255})))
+                 .first;
+    return it->second.get();
+}
+
+TTF_Font* Art::TextFont(int pixels) {
+    pixels = std::clamp(pixels, 4, 400);
+    if (auto it = textFonts.find(pixels); it != textFonts.end()) return it->second;
+    TTF_Font* font = std::filesystem::exists(kTextFont) ? TTF_OpenFont(kTextFont, pixels) : nullptr;
+    return textFonts[pixels] = font;
+}
+
+bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string& problem) {
+    if (depth > kMaxDepth)
+        return problem = "pictures inside " + path + " go deeper than " + std::to_string(kMaxDepth) +
+                         " (does it contain itself?)",
+               false;
+    const ArtPicture* picture = Find(path, problem);
+    if (!picture) return false;
+    const float side = static_cast<float>(std::min(canvas.w, canvas.h));
+    for (const ArtLayer& l : picture->layers) {
+        const bool shape =
+            l.kind != ArtLayer::Kind::Emoji && l.kind != ArtLayer::Kind::Text && l.kind != ArtLayer::Kind::Picture;
+        if (shape) {
+            const float t = std::max(0.f, l.outlineWidth * side);
+            const Frame f = FrameOf(l, canvas.w, canvas.h, 1);
+            float fill[4], edge[4];
+            Premultiply(l.outline, edge);
+            for (int y = f.y0; y < f.y1; ++y)
+                for (int x = f.x0; x < f.x1; ++x) {
+                    float u = 0, v = 0;
+                    f.Local(x, y, u, v);
+                    const float d = Distance(l, f, u, v);
+                    if (d > 1) continue;
+                    Color c = l.color;
+                    if (l.color2 && f.h > 0) {
+                        const float k = Clamp01(v / f.h + 0.5f);
+                        c = {Lerp(l.color.r, l.color2->r, k), Lerp(l.color.g, l.color2->g, k),
+                             Lerp(l.color.b, l.color2->b, k), Lerp(l.color.a, l.color2->a, k)};
+                    }
+                    if (l.kind == ArtLayer::Kind::Shutter && l.slats > 1 && f.h > 0) {
+                        // A roller shutter: slats with a dark gap and a lit edge below it.
+                        const float pitch = f.h / static_cast<float>(l.slats);
+                        const float within = std::fmod(v + f.h / 2, pitch);
+                        const float gap = std::max(1.5f, pitch * 0.09f);
+                        const float shade = within < gap       ? 0.45f
+                                            : within < gap * 2 ? 1.12f
+                                                               : 1.f - 0.12f * within / pitch;
+                        c = {c.r * shade, c.g * shade, c.b * shade, c.a};
+                    }
+                    Premultiply(c, fill);
+                    if (t > 0 && l.outline.a > 0) {
+                        canvas.Over(x, y, edge, Clamp01(0.5f - d));
+                        canvas.Over(x, y, fill, Clamp01(0.5f - (d + t)));
+                    } else {
+                        canvas.Over(x, y, fill, Clamp01(0.5f - d));
+                    }
+                }
+            continue;
+        }
+
+        // A picture of its own, stamped into the layer's rect.
+        Frame f = FrameOf(l, canvas.w, canvas.h, 1);
+        // A picture inside is painted at its layer's size, as far as the largest picture made.
+        const int lw = std::clamp(static_cast<int>(std::lround(f.w)), 1, kMaxSide),
+                  lh = std::clamp(static_cast<int>(std::lround(f.h)), 1, kMaxSide);
+        std::optional<Canvas> source;
+        float dw = f.w, dh = f.h;
+        if (l.kind == ArtLayer::Kind::Picture) {
+            source.emplace(lw, lh);
+            if (!Paint(*source, l.source, depth + 1, problem)) {
+                problem = path + " → " + problem;
+                return false;
+            }
+        } else {
+            SurfacePtr own;
+            SDL_Surface* s = nullptr;
+            if (l.kind == ArtLayer::Kind::Emoji) {
+                s = Glyph(l.source);
+                if (!s && emojiFont) return problem = "the emoji font has no " + l.source, false;
+            } else if (TTF_Font* font = TextFont(std::max(4, static_cast<int>(f.h * 0.8f)))) {
+                own.reset(TTF_RenderUTF8_Blended(font, l.source.c_str(), {255, 255, 255, 255}));
+                s = own.get();
+            }
+            if (!s || s->w <= 0 || s->h <= 0) continue;  // no font on this machine: nothing to draw
+            // Fitted inside the rect, keeping its proportions.
+            const float k = std::min(f.w / static_cast<float>(s->w), f.h / static_cast<float>(s->h));
+            dw = static_cast<float>(s->w) * k;
+            dh = static_cast<float>(s->h) * k;
+            const int sw = std::max(1, static_cast<int>(std::lround(dw))),
+                      sh = std::max(1, static_cast<int>(std::lround(dh)));
+            SurfacePtr scaled = sw * 2 < s->w ? ScaleSmooth(s, sw * 2, sh * 2) : nullptr;
+            source.emplace(Canvas::From(scaled ? scaled.get() : s));
+        }
+        if (!source || source->w <= 0 || source->h <= 0 || dw <= 0 || dh <= 0) continue;
+        float tint[4];
+        Premultiply(l.color, tint);
+        const float sx = static_cast<float>(source->w) / dw, sy = static_cast<float>(source->h) / dh;
+        for (int y = f.y0; y < f.y1; ++y)
+            for (int x = f.x0; x < f.x1; ++x) {
+                float u = 0, v = 0;
+                f.Local(x, y, u, v);
+                if (std::fabs(u) > dw / 2 + 1 || std::fabs(v) > dh / 2 + 1) continue;
+                float c[4];
+                const float su = (l.flip ? -u : u) + dw / 2;
+                source->Sample(su * sx, (v + dh / 2) * sy, c);
+                if (c[3] <= 0) continue;
+                if (l.grey > 0) {
+                    const float lum = 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+                    for (int i = 0; i < 3; ++i) c[i] = Lerp(c[i], lum, Clamp01(l.grey));
+                }
+                const float out[4] = {c[0] * tint[0], c[1] * tint[1], c[2] * tint[2], c[3] * tint[3]};
+                canvas.Over(x, y, out, 1);
+            }
+    }
+    return true;
+}
+
+SurfacePtr Art::Render(const std::string& path, int w, int h) {
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    Canvas canvas(w, h);
+    std::string problem;
+    if (!Paint(canvas, path, 0, problem)) {
+        if (problems.emplace("drawn:" + path, problem).second)
+            Log::Warning("Picture " + path + " cannot be drawn: " + problem);
+        return nullptr;
+    }
+    return canvas.ToSurface();
+}
+
+Picture Art::Texture(Painter& painter, const std::string& path, float w, float h, float alpha) {
+    const float scale = painter.OutputScale();
+    if (!(w * scale >= 1) || !(h * scale >= 1)) return {};
+    auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
+    auto it = textures.find(exact);
+    const bool few = sizesMade[path] < kExactSizes;
+    const auto key = few ? exact : std::make_tuple(path, Bucket(w * scale, false), Bucket(h * scale, false));
+    if (it == textures.end()) it = textures.find(key);
+    if (it == textures.end()) {
+        if (textures.size() >= kMaxTextures) {
+            textures.clear();
+            sizesMade.clear();
+        }
+        Made made;
+        if (SurfacePtr s = Render(path, std::get<1>(key), std::get<2>(key))) {
+            made.texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s.get()));
+            made.opaque = true;
+            for (int y = 0; y < s->h && made.opaque; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w && made.opaque; ++x) made.opaque = row[x] >> 24 == 255;
+            }
+        }
+        ++sizesMade[path];
+        it = textures.emplace(key, std::move(made)).first;
+    }
+    SDL_Texture* t = it->second.texture.get();
+    if (t) SDL_SetTextureBlendMode(t, it->second.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return {t, w, h};
+}
+
+}  // namespace sb

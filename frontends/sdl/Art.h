@@ -1,0 +1,86 @@
+// Composite pictures: a picture of content/pictures.json given as "layers" (shapes, emoji, text
+// and other pictures, each placed in a part of the picture's box) is painted once per pixel size
+// on the CPU, with proper alpha compositing and smoothed edges, and kept as a texture.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frontends/sdl/Painter.h"
+#include "platform/media/Library.h"
+
+namespace sb {
+
+// One layer, in the picture's box: x, y, w, h are fractions of its width and height, the
+// centre relative to the picture's centre, y up.
+struct ArtLayer {
+    enum class Kind { Box, Round, Ellipse, Circle, Polygon, Shutter, Emoji, Text, Picture };
+    Kind kind = Kind::Box;
+    float x = 0, y = 0, w = 1, h = 1;
+    float angle = 0;  // degrees, counter-clockwise, about the layer's centre
+    Color color{1, 1, 1, 1};
+    std::optional<Color> color2;  // the bottom colour of a top-to-bottom gradient
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;                       // a fraction of the picture's smaller side
+    float radius = 0.2f;                          // a round box's corners, a fraction of the layer's smaller side
+    std::vector<std::pair<float, float>> points;  // a convex polygon, fractions of the layer, y up
+    int slats = 8;
+    std::string source;  // the emoji, the text or the picture's path
+    bool bold = true;
+    bool flip = false;  // mirrored left to right
+    float grey = 0;     // 0 as drawn, 1 fully grey
+};
+
+struct ArtPicture {
+    std::vector<ArtLayer> layers;
+};
+
+class Art {
+public:
+    Art(Library& library, TTF_Font* emojiFont);
+    ~Art();
+    Art(const Art&) = delete;
+    Art& operator=(const Art&) = delete;
+
+    // Whether a picture description is a composite one (it has "layers").
+    static bool IsComposite(const Json& description);
+    // Reads a composite description; false with the first problem when it cannot be drawn
+    // as written (an unknown shape, a colour that is no colour, a rect that is not four numbers).
+    static bool Parse(const Json& description, ArtPicture& out, std::string& problem);
+
+    // Why the picture at `path` cannot be drawn (a layer naming a picture that does not
+    // exist, or itself), or empty when it can.
+    std::string Problem(const std::string& path);
+    // The picture painted at w x h pixels (ARGB, straight alpha); null when it cannot be drawn.
+    SurfacePtr Render(const std::string& path, int w, int h);
+    // The picture as a texture for a quad of w x h canvas units at the painter's output scale,
+    // made at that size (at a nearby one once the picture has been drawn at many, as a growing
+    // pop-up is) and kept, set to be drawn at `alpha`: an opaque picture drawn opaque
+    // is copied without blending (a backdrop costs a plain copy). Empty when it cannot be drawn.
+    Picture Texture(Painter& painter, const std::string& path, float w, float h, float alpha);
+
+private:
+    struct Canvas;
+    const ArtPicture* Find(const std::string& path, std::string& problem);
+    bool Paint(Canvas& canvas, const std::string& path, int depth, std::string& problem);
+    SDL_Surface* Glyph(const std::string& emoji);
+    TTF_Font* TextFont(int pixels);
+
+    Library& library;
+    TTF_Font* emojiFont;
+    std::map<std::string, std::optional<ArtPicture>> parsed;
+    std::map<std::string, std::string> problems;  // by path, reported once
+    std::map<std::string, SurfacePtr> glyphs;
+    std::map<int, TTF_Font*> textFonts;
+    struct Made {
+        TexturePtr texture;
+        bool opaque = false;  // every pixel fully covered
+    };
+    std::map<std::tuple<std::string, int, int>, Made> textures;
+    std::map<std::string, int> sizesMade;  // by path: a picture seen at many sizes gets nearby ones
+};
+
+}  // namespace sb

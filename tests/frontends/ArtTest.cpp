@@ -1,0 +1,196 @@
+// The window's pictures and labels against the content: every picture the game names can be
+// drawn, composite pictures lie where their layers say, and every label's text fits its rect
+// on the 1280 x 720 canvas as the window sets it.
+#ifdef SHUTTERBID_HAS_WINDOW
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/PrefKeys.h"
+#include "core/SceneNames.h"
+#include "frontends/sdl/Art.h"
+#include "frontends/sdl/Painter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+
+namespace sb::test {
+namespace {
+
+// A software renderer on an offscreen window, as the window draws without a display.
+class Canvas : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // As the window does without a display: the surface is drawn in software, no GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        if (!TTF_WasInit()) {
+            ASSERT_EQ(TTF_Init(), 0);
+        }
+        sdlWindow = SDL_CreateWindow("test", 0, 0, 1280, 720, 0);
+        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
+        renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        painter = std::make_unique<Painter>(renderer);
+        if (std::filesystem::exists(kEmojiFontFile)) emojiFont = TTF_OpenFont(kEmojiFontFile, kEmojiFontPixels);
+    }
+    void TearDown() override {
+        painter.reset();
+        if (emojiFont) TTF_CloseFont(emojiFont);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+        TTF_Quit();
+        SDL_Quit();
+        GameFixture::TearDown();
+    }
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    TTF_Font* emojiFont = nullptr;
+};
+
+// Strings under "sprite" anywhere in a content file, and the pictures of the lists scenes pick from.
+void NamedIn(const Json& j, const std::string& key, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "sprite" && it->is_string() && !it->get<std::string>().empty())
+                out.insert(it->get<std::string>());
+            NamedIn(*it, it.key(), out);
+        }
+    } else if (j.is_array()) {
+        for (const Json& v : j) NamedIn(v, key, out);
+    } else if (j.is_string() && (key == "BuyerImage" || key.starts_with("Volume") || key.starts_with("Music") ||
+                                 key.starts_with("Vibration"))) {
+        out.insert(j.get<std::string>());
+    }
+}
+
+uint32_t Alpha(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24;
+}
+uint32_t Red(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 16 & 255;
+}
+
+TEST_F(Canvas, EveryPictureTheGameNamesIsDescribedAndDraws) {
+    MakeEngine();
+    std::set<std::string> named;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SHUTTERBID_CONTENT_DIR "/scenes"))
+        if (const Json* j = engine->library.ContentFile("scenes/" + entry.path().filename().string()))
+            NamedIn(*j, "", named);
+    // What the scenes' builders and controllers put on their objects, once each scene has started.
+    for (const std::string& scene : scenes::BuildOrder()) {
+        MakeEngine();
+        Start(scene);
+        Frames(2);
+        engine->ForEachObject([&](GameObject& o) {
+            if (auto* image = o.GetComponent<Image>(); image && !image->sprite.empty()) named.insert(image->sprite);
+        });
+    }
+    // Both looks of every selection card, whichever the progress shows.
+    for (int n = 0; n < scenes::kAuctionCount; ++n)
+        for (const char* state : {"ActiveBtn", "DeactiveBtn"})
+            named.insert("Selection/" + std::string(state) + "/Card" + std::to_string(n));
+    for (const auto& [id, item] : engine->library.ContentFile("items.json")->items()) named.insert("Level1/" + id);
+    ASSERT_GT(named.size(), 150u);
+
+    MakeEngine();
+    Art art(engine->library, emojiFont);
+    for (const std::string& path : named) {
+        EXPECT_EQ(art.Problem(path), "") << path;
+        SurfacePtr s = art.Render(path, 48, 48);
+        ASSERT_NE(s, nullptr) << path;
+        bool covered = false;
+        for (int y = 0; y < s->h && !covered; ++y)
+            for (int x = 0; x < s->w && !covered; ++x) covered = Alpha(s.get(), x, y) > 0;
+        // Only a picture of text may draw nothing, on a machine without the label font.
+        EXPECT_TRUE(covered || !emojiFont) << path << " draws nothing";
+    }
+}
+
+TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
+    const auto dir = dataDir / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "pictures.json") << R"({
+      "good": {"layers": [{"shape": "box", "rect": [-0.25, 0.25, 0.5, 0.5], "color": "#ff0000"},
+                          {"picture": "good/inner", "rect": [0.25, -0.25, 0.5, 0.5]}]},
+      "good/inner": {"layers": [{"shape": "ellipse", "color": "#00ff00"}]},
+      "self": {"layers": [{"picture": "self"}]},
+      "missing": {"layers": [{"picture": "nowhere"}]},
+      "shape": {"layers": [{"shape": "star"}]},
+      "colour": {"layers": [{"shape": "box", "color": "blurple"}]},
+      "two": {"layers": [{"shape": "box", "emoji": "x"}]},
+      "rect": {"layers": [{"shape": "box", "rect": [0, 0, 1]}]},
+      "huge": {"layers": [{"picture": "good", "rect": [1e300, -1e300, 1e300, 1e300], "angle": 1e300}]}
+    })";
+    Library library(dir);
+    Art art(library, emojiFont);
+
+    SurfacePtr s = art.Render("good", 40, 40);
+    ASSERT_NE(s, nullptr);
+    // The box is the top left quarter (y up, centre relative); the inner picture the bottom right.
+    EXPECT_EQ(Alpha(s.get(), 5, 5), 255u);
+    EXPECT_EQ(Red(s.get(), 5, 5), 255u);
+    EXPECT_EQ(Alpha(s.get(), 35, 5), 0u);
+    EXPECT_EQ(Alpha(s.get(), 30, 30), 255u);
+    EXPECT_EQ(Red(s.get(), 30, 30), 0u);
+    EXPECT_EQ(Alpha(s.get(), 5, 35), 0u);
+
+    // Numbers no picture could have are kept to ones it can: drawn, not overflowed.
+    EXPECT_NE(art.Render("huge", 8, 8), nullptr);
+
+    const std::pair<const char*, const char*> broken[] = {
+        {"self", "deeper"},     {"missing", "no picture"}, {"shape", "unknown shape"},  {"colour", "no colour"},
+        {"two", "exactly one"}, {"rect", "[x, y, w, h]"},  {"absent", "no picture by"},
+    };
+    for (const auto& [path, why] : broken) {
+        EXPECT_NE(art.Problem(path).find(why), std::string::npos) << path << ": " << art.Problem(path);
+        EXPECT_EQ(art.Render(path, 8, 8), nullptr) << path;
+    }
+}
+
+// The screens as a player sees them: each scene after it has settled, every label in it (shown
+// or not yet) with its text as it stands then.
+struct Screen {
+    const char* scene;
+    double settle;
+};
+class LabelsFit : public Canvas, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(LabelsFit, EveryLabelFitsItsRectAtReadableSize) {
+    MakeEngine();
+    SetPref(keys::LockAuction(1), 1);
+    Start(GetParam().scene);
+    Wait(GetParam().settle);
+    int checked = 0;
+    engine->ForEachObject([&](GameObject& o) {
+        auto* text = o.GetComponent<Text>();
+        if (!text || text->text.empty()) return;
+        const LabelLook look{text->text,
+                             {text->color, text->fontSize, text->bold, false},
+                             text->alignment,
+                             o.transform.size.x,
+                             o.transform.size.y};
+        // Set smaller than three quarters of its size (two of the window's steps), a label no
+        // longer reads as the same type.
+        EXPECT_GE(painter->FittingShrink(look), 0.75f) << o.Path() << ": \"" << text->text << "\"";
+        ++checked;
+    });
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LabelsFit,
+                         ::testing::Values(Screen{"SplashScene", 1}, Screen{"MainMenu", 12}, Screen{"LoadingScene", 3},
+                                           Screen{"SelectionScene", 1}, Screen{"GamePlay1", 25},
+                                           Screen{"GamePlay2", 14}, Screen{"Inventory", 8}, Screen{"PawnShop", 8}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace sb::test
+#endif
