@@ -312,23 +312,30 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
         // Unchanged operations that swapped places change the picture anywhere: drawn whole.
         whole = common1 != common2;
     }
-    // Overlapping rects are merged, so that no pixel is drawn twice.
+    // Overlapping rects are merged where the one rect around both is no larger than the two:
+    // a ring's sides, which meet at its corners, stay apart, so that what the ring surrounds is
+    // not drawn again. Each rect is drawn whole from the bottom, so a pixel in two rects comes
+    // out the same from either.
+    auto area = [](const SDL_Rect& r) { return static_cast<double>(r.w) * r.h; };
     for (size_t i = 0; !whole && i < damage.size();) {
         bool merged = false;
         for (size_t j = 0; j < damage.size(); ++j) {
             if (i == j || !SDL_HasIntersection(&damage[i], &damage[j])) continue;
-            SDL_UnionRect(&damage[i], &damage[j], &damage[i]);
+            SDL_Rect both;
+            SDL_UnionRect(&damage[i], &damage[j], &both);
+            if (area(both) > area(damage[i]) + area(damage[j])) continue;
+            damage[i] = both;
             damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(j));
             merged = true;
             break;
         }
         if (!merged) ++i;
     }
-    double area = 0;
-    for (const SDL_Rect& r : damage) area += static_cast<double>(r.w) * r.h;
-    if (whole || damage.size() > 48 || area > 0.6 * cw * ch) {
+    double painted = 0;
+    for (const SDL_Rect& r : damage) painted += area(r);
+    if (whole || damage.size() > 48 || painted > 0.6 * cw * ch) {
         damage.assign(1, all);
-        area = static_cast<double>(cw) * ch;
+        painted = static_cast<double>(cw) * ch;
     }
     const auto& ops = list.Ops();
     for (const SDL_Rect& d : damage) {
@@ -354,7 +361,7 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
     screenKnown = true;
     counts.layerOps = 0;
     counts.liveOps = list.Ops().size();
-    counts.repaintedPixels = area;
+    counts.repaintedPixels = painted;
 }
 
 SDL_Surface* Compositor::Render(const DrawList& list, int w, int h, float scale, uint64_t& failures) {

@@ -56,6 +56,7 @@ Painter::~Painter() {
     labels.Clear();
     shapes.Clear();
     pieces.Clear();
+    halos.Clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
@@ -68,6 +69,7 @@ void Painter::SetOutputScale(float scale) {
     groups.Clear();
     labels.Clear();
     shapes.Clear();
+    halos.Clear();
 }
 
 void Painter::BeginGroup() {
@@ -237,6 +239,71 @@ void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, 
             ring.push_back({cx + x * cs - y * sn, cy + x * sn + y * cs});
         }
     Fan(list, cx, cy, ring, color);
+}
+
+SDL_Texture* Painter::Halo(int width, int radius, int rim, SDL_Color color, int& corner) {
+    corner = width + std::max(radius, rim);
+    const int side = 2 * corner + 1;
+    const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
+    const auto key = std::make_tuple(width, radius, rim, rgb);
+    if (TexturePtr* found = halos.Find(key, frame)) return found->get();
+    TexturePtr texture;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // The distance to the rect's rounded edge gives the coverage: full on the rim inside
+        // the edge, then a soft fall over the width outside it.
+        const float h = static_cast<float>(side) / 2, r = static_cast<float>(radius);
+        const float inner = h - static_cast<float>(width), wf = static_cast<float>(width);
+        const float rimf = static_cast<float>(rim);
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < side; ++x) {
+                const float qx = std::fabs(static_cast<float>(x) + 0.5f - h) - (inner - r);
+                const float qy = std::fabs(static_cast<float>(y) + 0.5f - h) - (inner - r);
+                const float d = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                float a = 0;
+                if (d <= 0) {
+                    a = std::clamp(d + rimf + 0.5f, 0.f, 1.f);
+                } else {
+                    const float fall = std::clamp(1.f - d / wf, 0.f, 1.f);
+                    a = std::min(1.f, 0.85f * fall * fall + std::clamp(0.5f - d, 0.f, 1.f));
+                }
+                row[x] = static_cast<Uint32>(std::lround(a * 255.f)) << 24 | rgb;
+            }
+        }
+        texture = MakeTexture(s);
+        SDL_FreeSurface(s);
+    }
+    return halos.Put(key, std::move(texture), static_cast<size_t>(side) * static_cast<size_t>(side) * 4, frame).get();
+}
+
+void Painter::DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0 || width <= 0) return;
+    const float k = outputScale;
+    const int wp = std::clamp(static_cast<int>(std::lround(width * k)), 1, 64);
+    const int rim = std::max(1, static_cast<int>(std::lround(1.5f * k)));
+    const float fw = std::fabs(w), fh = std::fabs(h);
+    int rp = std::clamp(static_cast<int>(std::lround(radius * k)), 0, 128);
+    rp = std::min(rp, static_cast<int>(std::min(fw, fh) * k / 2) - 1);
+    if (rp < rim) rp = rim;
+    int c0 = 0;
+    SDL_Texture* t = Halo(wp, rp, rim, c, c0);
+    if (!t) return;
+    // The ring's outer rect, and its corner's side, in canvas units.
+    const float cs = static_cast<float>(c0) / k, ww = static_cast<float>(wp) / k;
+    const float x0 = cx - fw / 2 - ww, y0 = cy - fh / 2 - ww, x1 = cx + fw / 2 + ww, y1 = cy + fh / 2 + ww;
+    const float midW = x1 - x0 - 2 * cs, midH = y1 - y0 - 2 * cs;
+    if (midW < 0 || midH < 0) return;
+    const SDL_Color m{255, 255, 255, c.a};
+    const int far = c0 + 1;
+    list.Copy(t, {0, 0, c0, c0}, {x0, y0, cs, cs}, m);
+    list.Copy(t, {c0, 0, 1, c0}, {x0 + cs, y0, midW, cs}, m);
+    list.Copy(t, {far, 0, c0, c0}, {x1 - cs, y0, cs, cs}, m);
+    list.Copy(t, {0, c0, c0, 1}, {x0, y0 + cs, cs, midH}, m);
+    list.Copy(t, {far, c0, c0, 1}, {x1 - cs, y0 + cs, cs, midH}, m);
+    list.Copy(t, {0, far, c0, c0}, {x0, y1 - cs, cs, cs}, m);
+    list.Copy(t, {c0, far, 1, c0}, {x0 + cs, y1 - cs, midW, cs}, m);
+    list.Copy(t, {far, far, c0, c0}, {x1 - cs, y1 - cs, cs, cs}, m);
 }
 
 void Painter::DrawCircle(float cx, float cy, float radius, Color color) {
@@ -499,6 +566,7 @@ void Painter::EndFrame() {
     groups.Trim(frame);
     labels.Trim(frame);
     shapes.Trim(frame);
+    halos.Trim(frame);
     pieces.Trim(frame);
     ++frame;
 }

@@ -108,6 +108,11 @@ public:
     void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);
     void DrawCircle(float cx, float cy, float radius, Color color);
+    // A glowing ring around an upright rect (its corners rounded by `radius`): a bright rim on
+    // the rect's edge fading out over `width`, at the colour's opacity. It is drawn as eight
+    // small copies of one picture along the edges, so that a ring whose strength changes each
+    // frame changes only its own pixels.
+    void DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color);
     // The label's texture (rendered once per look), or an empty picture for empty text.
     Picture Label(const LabelLook& look);
     // The largest type size, as a fraction of the label's own, at which its text fits its rect
@@ -122,7 +127,9 @@ public:
     void EndFrame();
     uint64_t Frame() const { return frame; }
     size_t CachedLabels() const { return labels.Size(); }
-    size_t CacheBytes() const { return labels.Bytes() + shapes.Bytes() + pieces.Bytes() + groups.Bytes(); }
+    size_t CacheBytes() const {
+        return labels.Bytes() + shapes.Bytes() + pieces.Bytes() + groups.Bytes() + halos.Bytes();
+    }
     // Text rasterised since the start: whole labels, and the word runs they are made of.
     uint64_t labelsRendered = 0, runsRendered = 0;
     // Drawing calls that SDL refused, since the start.
@@ -138,6 +145,9 @@ private:
     // and an opaque colour, its edge smoothed; made once per size and colour.
     SDL_Texture* Shape(int w, int h, int radius, SDL_Color color);
     bool CopyShape(float cx, float cy, float w, float h, float radius, Color color);
+    // A ring's corners and one pixel of each edge between them ((2c + 1) pixels square, c the
+    // corner's side), in an opaque colour; made once per size and colour.
+    SDL_Texture* Halo(int width, int radius, int rim, SDL_Color color, int& corner);
     SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
     // A run of text in one font and colour, rendered once: a label typed out letter by letter
     // renders only its last word again.
@@ -164,6 +174,7 @@ private:
     LruCache<std::string, CachedLabel> labels{12u << 20};
     LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> shapes{8u << 20};
     LruCache<std::tuple<TTF_Font*, Uint32, std::string>, SurfacePtr> pieces{2u << 20};
+    LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> halos{1u << 20};
 };
 
 }  // namespace sb

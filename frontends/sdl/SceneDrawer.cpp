@@ -106,19 +106,25 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
     State mine = s;
     mine.angle += t.localEulerAngles.z;
 
+    // A look that moves the object moves it whole; a glow leaves it still and rings it.
+    MotionPose pose;
+    const ClipLook* look = nullptr;
     if (auto* anim = o.GetComponent<Animation>();
         anim && s.rest != &o && anim->isActiveAndEnabled() && anim->isPlaying()) {
         const AnimationClip* clip = engine.library.Animation(anim->clip());
-        const MotionPose pose = PoseAt(MotionFor(anim->clip()), anim->time(), clip ? clip->length : 0);
-        if (grouping && !s.grouped) {
-            if (VisitGroup(engine, o, s, pose)) return;
-            mine.grouped = true;
+        look = &looks.For(engine.library, anim->clip());
+        pose = PoseAt(*look, anim->time(), clip ? clip->length : 0);
+        if (pose.Moves()) {
+            if (grouping && !s.grouped) {
+                if (VisitGroup(engine, o, s, pose)) return;
+                mine.grouped = true;
+            }
+            scaleX *= pose.scale;
+            scaleY *= pose.scale;
+            mine.motion *= pose.scale;
+            cx += pose.dx * t.size.x * scaleX;
+            mine.alpha *= pose.alpha;
         }
-        scaleX *= pose.scale;
-        scaleY *= pose.scale;
-        mine.motion *= pose.scale;
-        cx += pose.dx * t.size.x * scaleX;
-        mine.alpha *= pose.alpha;
     }
     const float w = t.size.x * scaleX, h = t.size.y * scaleY;
     painter.SetMotionScale(mine.motion);
@@ -221,6 +227,12 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
     if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying()) {
         painter.SetMotionScale(mine.motion);
         DrawCoins(engine, *particles, cx, cy, mine.scale);
+    }
+    if (look && pose.glow > 0 && mine.angle == 0) {
+        painter.SetMotionScale(mine.motion);
+        const Color c = look->color;
+        painter.DrawGlow(cx, cy, w, h, std::min(std::fabs(w), std::fabs(h)) * look->corner, look->width * mine.scale,
+                         {c.r, c.g, c.b, c.a * pose.glow * mine.alpha});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "frontends/sdl/Motion.h"
 #include "frontends/sdl/Pictures.h"
 #include "platform/engine/Engine.h"
 
@@ -59,7 +60,7 @@ private:
     };
     void Visit(Engine& engine, GameObject& o, State s);
     // Draws a moving object as its picture at rest moved by the pose; false to draw it in place.
-    bool VisitGroup(Engine& engine, GameObject& o, const State& s, const struct MotionPose& pose);
+    bool VisitGroup(Engine& engine, GameObject& o, const State& s, const MotionPose& pose);
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
     Color Look(Color c, const State& s) const;
 
@@ -76,6 +77,7 @@ private:
     std::map<const ParticleEffect*, Burst> bursts;
     uint64_t sceneLoads = ~uint64_t{0};
     bool grouping = true;
+    Looks looks;
     // Each moving object's drawing at rest in the last frame and this one: a picture is made
     // only of a drawing that held still for a frame.
     std::map<const GameObject*, uint64_t> restDrawings, restDrawingsNext;
