@@ -241,11 +241,20 @@ void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, 
     Fan(list, cx, cy, ring, color);
 }
 
-SDL_Texture* Painter::Halo(int width, int radius, int rim, SDL_Color color, int& corner) {
+namespace {
+// A ring's picture holds this many pixels of straight edge between its corners; longer edges
+// are tiled from it, so that every copy is unscaled (the software renderer's fastest blend).
+constexpr int kHaloEdge = 64;
+// A ring's strength is drawn in this many steps, each a picture of its own: no copy is
+// modulated, and a breathing ring changes on only some frames.
+constexpr int kHaloLevels = 12;
+}  // namespace
+
+SDL_Texture* Painter::Halo(int width, int radius, int rim, int level, SDL_Color color, int& corner) {
     corner = width + std::max(radius, rim);
-    const int side = 2 * corner + 1;
+    const int side = 2 * corner + kHaloEdge;
     const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
-    const auto key = std::make_tuple(width, radius, rim, rgb);
+    const auto key = std::make_tuple(width, radius, rim << 8 | level, rgb);
     if (TexturePtr* found = halos.Find(key, frame)) return found->get();
     TexturePtr texture;
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888)) {
@@ -253,7 +262,7 @@ SDL_Texture* Painter::Halo(int width, int radius, int rim, SDL_Color color, int&
         // the edge, then a soft fall over the width outside it.
         const float h = static_cast<float>(side) / 2, r = static_cast<float>(radius);
         const float inner = h - static_cast<float>(width), wf = static_cast<float>(width);
-        const float rimf = static_cast<float>(rim);
+        const float rimf = static_cast<float>(rim), strength = static_cast<float>(level) / kHaloLevels;
         for (int y = 0; y < side; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < side; ++x) {
@@ -267,7 +276,7 @@ SDL_Texture* Painter::Halo(int width, int radius, int rim, SDL_Color color, int&
                     const float fall = std::clamp(1.f - d / wf, 0.f, 1.f);
                     a = std::min(1.f, 0.85f * fall * fall + std::clamp(0.5f - d, 0.f, 1.f));
                 }
-                row[x] = static_cast<Uint32>(std::lround(a * 255.f)) << 24 | rgb;
+                row[x] = static_cast<Uint32>(std::lround(a * strength * 255.f)) << 24 | rgb;
             }
         }
         texture = MakeTexture(s);
@@ -277,8 +286,8 @@ SDL_Texture* Painter::Halo(int width, int radius, int rim, SDL_Color color, int&
 }
 
 void Painter::DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color) {
-    const SDL_Color c = ToSdl(color);
-    if (c.a == 0 || width <= 0) return;
+    const int level = std::clamp(static_cast<int>(std::lround(color.a * kHaloLevels)), 0, kHaloLevels);
+    if (level == 0 || width <= 0) return;
     const float k = outputScale;
     const int wp = std::clamp(static_cast<int>(std::lround(width * k)), 1, 64);
     const int rim = std::max(1, static_cast<int>(std::lround(1.5f * k)));
@@ -287,23 +296,33 @@ void Painter::DrawGlow(float cx, float cy, float w, float h, float radius, float
     rp = std::min(rp, static_cast<int>(std::min(fw, fh) * k / 2) - 1);
     if (rp < rim) rp = rim;
     int c0 = 0;
-    SDL_Texture* t = Halo(wp, rp, rim, c, c0);
+    SDL_Texture* t = Halo(wp, rp, rim, level, ToSdl({color.r, color.g, color.b, 1}), c0);
     if (!t) return;
-    // The ring's outer rect, and its corner's side, in canvas units.
+    // The ring's outer rect, its corner's side and its edges' band, in canvas units.
     const float cs = static_cast<float>(c0) / k, ww = static_cast<float>(wp) / k;
     const float x0 = cx - fw / 2 - ww, y0 = cy - fh / 2 - ww, x1 = cx + fw / 2 + ww, y1 = cy + fh / 2 + ww;
     const float midW = x1 - x0 - 2 * cs, midH = y1 - y0 - 2 * cs;
     if (midW < 0 || midH < 0) return;
-    const SDL_Color m{255, 255, 255, c.a};
-    const int far = c0 + 1;
+    const SDL_Color m{255, 255, 255, 255};
+    const int far = c0 + kHaloEdge, side = 2 * c0 + kHaloEdge;
+    const int band = std::min(c0, wp + rim + 1);
+    const float bs = static_cast<float>(band) / k, edge = static_cast<float>(kHaloEdge) / k;
     list.Copy(t, {0, 0, c0, c0}, {x0, y0, cs, cs}, m);
-    list.Copy(t, {c0, 0, 1, c0}, {x0 + cs, y0, midW, cs}, m);
     list.Copy(t, {far, 0, c0, c0}, {x1 - cs, y0, cs, cs}, m);
-    list.Copy(t, {0, c0, c0, 1}, {x0, y0 + cs, cs, midH}, m);
-    list.Copy(t, {far, c0, c0, 1}, {x1 - cs, y0 + cs, cs, midH}, m);
     list.Copy(t, {0, far, c0, c0}, {x0, y1 - cs, cs, cs}, m);
-    list.Copy(t, {c0, far, 1, c0}, {x0 + cs, y1 - cs, midW, cs}, m);
     list.Copy(t, {far, far, c0, c0}, {x1 - cs, y1 - cs, cs, cs}, m);
+    for (float at = 0; at < midW - 1e-3f; at += edge) {
+        const float len = std::min(edge, midW - at);
+        const int n = std::clamp(static_cast<int>(std::lround(len * k)), 1, kHaloEdge);
+        list.Copy(t, {c0, 0, n, band}, {x0 + cs + at, y0, len, bs}, m);
+        list.Copy(t, {c0, side - band, n, band}, {x0 + cs + at, y1 - bs, len, bs}, m);
+    }
+    for (float at = 0; at < midH - 1e-3f; at += edge) {
+        const float len = std::min(edge, midH - at);
+        const int n = std::clamp(static_cast<int>(std::lround(len * k)), 1, kHaloEdge);
+        list.Copy(t, {0, c0, band, n}, {x0, y0 + cs + at, bs, len}, m);
+        list.Copy(t, {side - band, c0, band, n}, {x1 - bs, y0 + cs + at, bs, len}, m);
+    }
 }
 
 void Painter::DrawCircle(float cx, float cy, float radius, Color color) {

@@ -109,9 +109,9 @@ public:
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);
     void DrawCircle(float cx, float cy, float radius, Color color);
     // A glowing ring around an upright rect (its corners rounded by `radius`): a bright rim on
-    // the rect's edge fading out over `width`, at the colour's opacity. It is drawn as eight
-    // small copies of one picture along the edges, so that a ring whose strength changes each
-    // frame changes only its own pixels.
+    // the rect's edge fading out over `width`, at the colour's opacity (in a few steps). It is
+    // drawn as small unscaled copies of one picture along the edges, so that a ring whose
+    // strength changes changes only its own pixels.
     void DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color);
     // The label's texture (rendered once per look), or an empty picture for empty text.
     Picture Label(const LabelLook& look);
@@ -145,9 +145,9 @@ private:
     // and an opaque colour, its edge smoothed; made once per size and colour.
     SDL_Texture* Shape(int w, int h, int radius, SDL_Color color);
     bool CopyShape(float cx, float cy, float w, float h, float radius, Color color);
-    // A ring's corners and one pixel of each edge between them ((2c + 1) pixels square, c the
-    // corner's side), in an opaque colour; made once per size and colour.
-    SDL_Texture* Halo(int width, int radius, int rim, SDL_Color color, int& corner);
+    // A ring's picture at one of its strengths: its corners (`corner` pixels square) and a
+    // piece of straight edge between them; made once per size, colour and strength.
+    SDL_Texture* Halo(int width, int radius, int rim, int level, SDL_Color color, int& corner);
     SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
     // A run of text in one font and colour, rendered once: a label typed out letter by letter
     // renders only its last word again.
@@ -174,7 +174,7 @@ private:
     LruCache<std::string, CachedLabel> labels{12u << 20};
     LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> shapes{8u << 20};
     LruCache<std::tuple<TTF_Font*, Uint32, std::string>, SurfacePtr> pieces{2u << 20};
-    LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> halos{1u << 20};
+    LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> halos{4u << 20};
 };
 
 }  // namespace sb

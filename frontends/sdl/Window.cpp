@@ -364,10 +364,15 @@ struct Window::Impl {
         for (const auto& [id, p] : pointers)
             if (p.button) pressed.push_back(p.button);
         const uint64_t before = painter->failures;
+        const double began = ThreadCpuSeconds();
         painter->BeginFrame();
         drawer->Draw(engine, pressed);
         drawnSceneLoads = engine.sceneLoadCount;
+        const double recorded = ThreadCpuSeconds();
         painter->compositor().Draw(painter->List(), painter->failures);
+        stats.recordSeconds += recorded - began;
+        stats.compositeSeconds += ThreadCpuSeconds() - recorded;
+        stats.repaintedPixels += painter->compositor().stats().repaintedPixels;
         if (painter->failures != before) Fail("draw");
         painter->EndFrame();
         pictures->EndFrame();
@@ -381,7 +386,9 @@ struct Window::Impl {
     }
 
     void Present() {
+        const double began = ThreadCpuSeconds();
         SDL_RenderPresent(renderer);
+        stats.presentSeconds += ThreadCpuSeconds() - began;
         ++stats.framesDrawn;
         if (stats.framesDrawn == 1) {
             stats.openToFirstFrameSeconds =

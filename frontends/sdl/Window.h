@@ -66,9 +66,13 @@ struct WindowStats {
     uint64_t layerBuilds = 0;                       // times the unchanging part was composited again
     uint64_t labelsRendered = 0, runsRendered = 0;  // text laid out, and word runs rasterised
     double cacheMegabytes = 0;                      // held by the drawing caches now
-    double startupSeconds = 0;                      // from the process start to the first frame on screen
-    double openToFirstFrameSeconds = 0;             // of which from Open
-    std::string renderer;                           // the SDL renderer drawing
+    // Since the start: main-thread CPU seconds spent recording frames' drawing, compositing them
+    // and presenting them, and the pixels repainted (the whole screen when it keeps none).
+    double recordSeconds = 0, compositeSeconds = 0, presentSeconds = 0;
+    double repaintedPixels = 0;
+    double startupSeconds = 0;           // from the process start to the first frame on screen
+    double openToFirstFrameSeconds = 0;  // of which from Open
+    std::string renderer;                // the SDL renderer drawing
     std::string lastError;
 };
 

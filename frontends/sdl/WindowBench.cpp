@@ -12,12 +12,13 @@
 #include "platform/ui/Text.h"
 
 namespace sb {
-namespace {
 double ThreadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+namespace {
 
 // A label that changes every frame, as a running timer or a counting total does.
 class BenchTicker final : public Component {
@@ -92,15 +93,22 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
         const std::string name = engine.SceneNameAt(i);
         if (!engine.LoadSceneNow(name)) continue;
         window.Frames(kWarm);
+        const WindowStats before = window.stats();
         began = ThreadCpuSeconds();
         window.Frames(kMeasured);
         const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
-        const int objects = window.stats().objectsDrawn;
+        const WindowStats& after = window.stats();
+        const int objects = after.objectsDrawn;
+        auto ms = [&](double WindowStats::*part) { return (after.*part - before.*part) / kMeasured * 1000.0; };
         // A scene may hand over to another while it is measured; the figure names both.
         out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"},
                     {"scene", name},
                     {"scene_at_end", engine.ActiveSceneName()},
                     {"cpu_ms_per_frame", perFrame},
+                    {"record_ms", ms(&WindowStats::recordSeconds)},
+                    {"composite_ms", ms(&WindowStats::compositeSeconds)},
+                    {"present_ms", ms(&WindowStats::presentSeconds)},
+                    {"repainted_pixels", (after.repaintedPixels - before.repaintedPixels) / kMeasured},
                     {"objects_drawn", objects}}
                    .dump()
             << std::endl;
