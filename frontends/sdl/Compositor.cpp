@@ -28,11 +28,23 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Whether an operation paints every pixel of a rect over whatever was there.
-bool Covers(const DrawOp& op, const SDL_FRect& r) {
-    if (op.kind != DrawOp::Kind::Fill || op.clipped || op.color.a != 255 || op.blend != SDL_BLENDMODE_NONE)
+// Whether an operation paints every pixel of a rect over whatever was there: an opaque fill, or
+// a copy of a picture drawn without blending (an opaque backdrop). A copy's edges may round to
+// either neighbouring pixel, so it must reach a unit past the rect (`wider`, kept to the canvas).
+bool Covers(const DrawOp& op, const SDL_FRect& r, const SDL_FRect& wider) {
+    if (op.clipped || op.color.a != 255) return false;
+    const SDL_FRect* need = &r;
+    if (op.kind == DrawOp::Kind::Fill) {
+        if (op.blend != SDL_BLENDMODE_NONE) return false;
+    } else if (op.kind == DrawOp::Kind::Copy) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (!op.texture || SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+        need = &wider;
+    } else {
         return false;
-    return op.dst.x <= r.x && op.dst.y <= r.y && op.dst.x + op.dst.w >= r.x + r.w && op.dst.y + op.dst.h >= r.y + r.h;
+    }
+    return op.dst.x <= need->x && op.dst.y <= need->y && op.dst.x + op.dst.w >= need->x + need->w &&
+           op.dst.y + op.dst.h >= need->y + need->h;
 }
 
 SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
@@ -342,9 +354,12 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
         if (d.w <= 0 || d.h <= 0) continue;
         const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                static_cast<float>(d.h)};
-        // What an opaque panel covers whole is not drawn under it, nor cleared.
+        const float x0 = std::max(0.f, within.x - 1), y0 = std::max(0.f, within.y - 1);
+        const SDL_FRect wider{x0, y0, std::min(canvasW, within.x + within.w + 1) - x0,
+                              std::min(canvasH, within.y + within.h + 1) - y0};
+        // What an opaque panel or backdrop covers whole is not drawn under it, nor cleared.
         size_t first = ops.size();
-        while (first > 0 && !Covers(ops[first - 1], within)) --first;
+        while (first > 0 && !Covers(ops[first - 1], within, wider)) --first;
         if (first == 0) {
             SetClip(nullptr, &d);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
