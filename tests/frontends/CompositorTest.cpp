@@ -55,7 +55,14 @@ void Frame(DrawList& list, int n, SDL_Texture* holed, SDL_Texture* opaque) {
     list.Copy(opaque, {0, 0, 200, 200}, {500.5f, 100, 200, 200}, {255, 255, 255, 255});
 }
 
+// SDL's own state, let go at the end so that the sanitizer build sees no leak.
+struct Sdl {
+    Sdl() { SDL_Init(0); }
+    ~Sdl() { SDL_Quit(); }
+};
+
 TEST(Compositor, RepaintingOnlyWhatChangedDrawsWhatThePlainPathDraws) {
+    const Sdl sdl;
     Screen repainted, plain;
     ASSERT_NE(repainted.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
