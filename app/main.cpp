@@ -1,6 +1,6 @@
 // shutterbid: picks the front end, makes the engine and runs the frame loop.
 //   shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE]
-//              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+//              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench] [--renderer NAME]
 //   shutterbid simulate [OPTIONS]   (see SimulateUsage)
 #include <charconv>
 #include <cstdlib>
@@ -35,7 +35,7 @@ struct Options {
 
 void Usage() {
     std::cerr << "usage: shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE] "
-                 "[--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]\n";
+                 "[--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench] [--renderer NAME]\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -82,7 +82,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.script = v;
         } else if (a == "--bench") {
             o.windowArgs.push_back(a);
-        } else if ((a == "--screenshot" || a == "--after" || a == "--size") && value(v)) {
+        } else if ((a == "--screenshot" || a == "--after" || a == "--size" || a == "--renderer") && value(v)) {
             o.windowArgs.push_back(a);
             o.windowArgs.push_back(v);
         } else {

@@ -11,8 +11,6 @@ namespace sb {
 namespace {
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr float kPi = 3.14159265f;
-// Labels unused for this many frames give their textures back.
-constexpr uint64_t kLabelKeepFrames = 300;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -22,10 +20,9 @@ std::string FontFile(bool bold, bool italic) {
     return std::string(kFontDir) + name;
 }
 
-bool Fan(SDL_Renderer* r, float cx, float cy, const std::vector<SDL_FPoint>& ring, Color color) {
-    if (ring.size() < 3) return true;
+void Fan(DrawList& list, float cx, float cy, const std::vector<SDL_FPoint>& ring, Color color) {
+    if (ring.size() < 3) return;
     const SDL_Color c = Painter::ToSdl(color);
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> v;
     v.reserve(ring.size() + 1);
     v.push_back({{cx, cy}, c, {0, 0}});
@@ -37,14 +34,15 @@ bool Fan(SDL_Renderer* r, float cx, float cy, const std::vector<SDL_FPoint>& rin
         idx.push_back(static_cast<int>(1 + i));
         idx.push_back(static_cast<int>(1 + (i + 1) % ring.size()));
     }
-    return SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                              static_cast<int>(idx.size())) == 0;
+    list.Geometry(nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()),
+                  c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 }  // namespace
 
 SDL_Color Painter::ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
-Painter::Painter(SDL_Renderer* renderer) : sdl(renderer) {
+Painter::Painter(SDL_Renderer* renderer)
+    : sdl(renderer), frameCompositor(std::make_unique<Compositor>(renderer, 1280.f, 720.f)) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
         return;
@@ -54,8 +52,11 @@ Painter::Painter(SDL_Renderer* renderer) : sdl(renderer) {
 }
 
 Painter::~Painter() {
-    labels.clear();
-    shapes.clear();
+    groups.Clear();
+    labels.Clear();
+    shapes.Clear();
+    pieces.Clear();
+    halos.Clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
@@ -65,8 +66,82 @@ void Painter::SetOutputScale(float scale) {
     scale = std::clamp(scale, 0.25f, 4.f);
     if (std::fabs(scale - outputScale) < 0.01f) return;
     outputScale = scale;
-    labels.clear();
-    shapes.clear();
+    groups.Clear();
+    labels.Clear();
+    shapes.Clear();
+    halos.Clear();
+}
+
+void Painter::BeginGroup() {
+    outerLists.emplace_back(std::move(list), std::move(clips));
+    list = DrawList(1280, 720);
+    list.cull = false;
+    clips.clear();
+}
+
+DrawList Painter::EndGroup() {
+    DrawList group = std::move(list);
+    if (outerLists.empty()) {
+        list = DrawList(1280, 720);
+        return group;
+    }
+    list = std::move(outerLists.back().first);
+    clips = std::move(outerLists.back().second);
+    outerLists.pop_back();
+    list.SetClip(clips.empty() ? nullptr : &clips.back());
+    return group;
+}
+
+Painter::GroupPicture Painter::Group(DrawList& group) {
+    const uint64_t key = group.Signature();
+    if (auto* found = groups.Find(key, frame)) return {found->first.get(), found->second};
+    // Whole pixels around what the group draws, as far as a quarter of the canvas beyond its edges.
+    SDL_FRect b = group.Bounds();
+    const float x0 = std::floor(std::max(b.x, -320.f) * outputScale) / outputScale;
+    const float y0 = std::floor(std::max(b.y, -180.f) * outputScale) / outputScale;
+    const float x1 = std::min(b.x + b.w, 1600.f), y1 = std::min(b.y + b.h, 900.f);
+    const int w = static_cast<int>(std::ceil((x1 - x0) * outputScale)),
+              h = static_cast<int>(std::ceil((y1 - y0) * outputScale));
+    TexturePtr texture;
+    SDL_FRect at{x0, y0, static_cast<float>(w) / outputScale, static_cast<float>(h) / outputScale};
+    if (w > 0 && h > 0) {
+        group.Shift(-x0, -y0);
+        if (SDL_Surface* s = frameCompositor->Render(group, w, h, outputScale, failures)) {
+            texture = MakeTexture(s);
+            SDL_FreeSurface(s);
+        }
+    }
+    const size_t bytes = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4 + 64;
+    auto& kept = groups.Put(key, {std::move(texture), at}, bytes, frame);
+    return {kept.first.get(), kept.second};
+}
+
+void Painter::PushClip(const SDL_Rect& clip) {
+    SDL_Rect inside = clip;
+    if (!clips.empty() && !SDL_IntersectRect(&clips.back(), &clip, &inside)) inside = {clip.x, clip.y, 0, 0};
+    clips.push_back(inside);
+    list.SetClip(&clips.back());
+}
+
+void Painter::PushClip(float left, float top, float right, float bottom) {
+    SDL_Rect r{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
+    r.w = std::max(0, static_cast<int>(std::ceil(right)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(bottom)) - r.y);
+    PushClip(r);
+}
+
+void Painter::PopClip() {
+    if (!clips.empty()) clips.pop_back();
+    list.SetClip(clips.empty() ? nullptr : &clips.back());
+}
+
+TexturePtr Painter::MakeTexture(SDL_Surface* surface) {
+    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SetTextureSerial(texture.get());
+    }
+    return texture;
 }
 
 TTF_Font* Painter::Font(int pixels, bool bold, bool italic) {
@@ -91,10 +166,8 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     if (c.a == 0) return;
     if (q.angle == 0 && !texture) {
         // An opaque panel replaces what is under it: no blending needed.
-        SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-        const SDL_FRect r{q.cx + left, q.cy + top, right - left, bottom - top};
-        if (SDL_RenderFillRectF(sdl, &r) != 0) ++failures;
+        list.Fill({q.cx + left, q.cy + top, right - left, bottom - top}, c,
+                  c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         return;
     }
     if (q.angle == 0) {
@@ -103,10 +176,7 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
-        const SDL_FRect dst{q.cx + left, q.cy + top, right - left, bottom - top};
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        if (SDL_RenderCopyF(sdl, texture, &src, &dst) != 0) ++failures;
+        list.Copy(texture, src, {q.cx + left, q.cy + top, right - left, bottom - top}, c);
         return;
     }
     const float rad = -q.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
@@ -116,15 +186,12 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
     const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1),
                              at(left, bottom, 0, 1)};
     static const int idx[6] = {0, 1, 2, 2, 3, 0};
-    if (!texture) SDL_SetRenderDrawBlendMode(sdl, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(sdl, texture, v, 4, idx, 6) != 0) ++failures;
+    list.Geometry(texture, v, 4, idx, 6, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* Painter::Shape(int w, int h, int radius, SDL_Color color) {
     const auto key = std::make_tuple(w, h, radius, static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b);
-    if (auto it = shapes.find(key); it != shapes.end()) return it->second.get();
-    // Shapes drawn at many sizes (a growing pop-up) are let go all at once now and then.
-    if (shapes.size() > 512) shapes.clear();
+    if (TexturePtr* found = shapes.Find(key, frame)) return found->get();
     TexturePtr texture;
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
         // In its colour, with the shape's coverage as alpha from the distance to its rounded
@@ -144,22 +211,21 @@ SDL_Texture* Painter::Shape(int w, int h, int radius, SDL_Color color) {
                 row[x] = a << 24 | rgb;
             }
         }
-        texture.reset(SDL_CreateTextureFromSurface(sdl, s));
+        texture = MakeTexture(s);
         SDL_FreeSurface(s);
-        if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
-    return shapes.emplace(key, std::move(texture)).first->second.get();
+    return shapes.Put(key, std::move(texture), static_cast<size_t>(w) * static_cast<size_t>(h) * 4, frame).get();
 }
 
 bool Painter::CopyShape(float cx, float cy, float w, float h, float radius, Color color) {
-    const int pw = static_cast<int>(std::lround(w * outputScale)), ph = static_cast<int>(std::lround(h * outputScale));
+    // A moving shape is rasterised at its resting size and drawn scaled.
+    const float k = outputScale / motionScale;
+    const int pw = static_cast<int>(std::lround(w * k)), ph = static_cast<int>(std::lround(h * k));
     if (pw < 2 || ph < 2 || pw > 4096 || ph > 4096) return false;
-    const int pr = std::clamp(static_cast<int>(std::lround(radius * outputScale)), 0, std::min(pw, ph) / 2);
+    const int pr = std::clamp(static_cast<int>(std::lround(radius * k)), 0, std::min(pw, ph) / 2);
     SDL_Texture* t = Shape(pw, ph, pr, ToSdl(color));
     if (!t) return false;
-    DrawQuad(
-        {cx, cy, static_cast<float>(pw) / outputScale, static_cast<float>(ph) / outputScale, 0, 1, {1, 1, 1, color.a}},
-        t);
+    DrawQuad({cx, cy, static_cast<float>(pw) / k, static_cast<float>(ph) / k, 0, 1, {1, 1, 1, color.a}}, t);
     return true;
 }
 
@@ -179,7 +245,91 @@ void Painter::DrawRoundRect(float cx, float cy, float w, float h, float radius, 
             const float x = k[0] + radius * std::cos(a), y = k[1] + radius * std::sin(a);
             ring.push_back({cx + x * cs - y * sn, cy + x * sn + y * cs});
         }
-    if (!Fan(sdl, cx, cy, ring, color)) ++failures;
+    Fan(list, cx, cy, ring, color);
+}
+
+namespace {
+// A ring's picture holds this many pixels of straight edge between its corners; longer edges
+// are tiled from it, so that every copy is unscaled (the software renderer's fastest blend).
+constexpr int kHaloEdge = 64;
+// A ring's strength is drawn in this many steps, each a picture of its own: no copy is
+// modulated, and a breathing ring changes on only some frames.
+constexpr int kHaloLevels = 12;
+}  // namespace
+
+SDL_Texture* Painter::Halo(int width, int radius, int rim, int level, SDL_Color color, int& corner) {
+    corner = width + std::max(radius, rim);
+    const int side = 2 * corner + kHaloEdge;
+    const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
+    const auto key = std::make_tuple(width, radius, rim << 8 | level, rgb);
+    if (TexturePtr* found = halos.Find(key, frame)) return found->get();
+    TexturePtr texture;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // The distance to the rect's rounded edge gives the coverage: full on the rim inside
+        // the edge, then a soft fall over the width outside it.
+        const float h = static_cast<float>(side) / 2, r = static_cast<float>(radius);
+        const float inner = h - static_cast<float>(width), wf = static_cast<float>(width);
+        const float rimf = static_cast<float>(rim), strength = static_cast<float>(level) / kHaloLevels;
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < side; ++x) {
+                const float qx = std::fabs(static_cast<float>(x) + 0.5f - h) - (inner - r);
+                const float qy = std::fabs(static_cast<float>(y) + 0.5f - h) - (inner - r);
+                const float d = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                float a = 0;
+                if (d <= 0) {
+                    a = std::clamp(d + rimf + 0.5f, 0.f, 1.f);
+                } else {
+                    const float fall = std::clamp(1.f - d / wf, 0.f, 1.f);
+                    a = std::min(1.f, 0.85f * fall * fall + std::clamp(0.5f - d, 0.f, 1.f));
+                }
+                row[x] = static_cast<Uint32>(std::lround(a * strength * 255.f)) << 24 | rgb;
+            }
+        }
+        texture = MakeTexture(s);
+        SDL_FreeSurface(s);
+    }
+    return halos.Put(key, std::move(texture), static_cast<size_t>(side) * static_cast<size_t>(side) * 4, frame).get();
+}
+
+void Painter::DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color) {
+    const int level = std::clamp(static_cast<int>(std::lround(color.a * kHaloLevels)), 0, kHaloLevels);
+    if (level == 0 || width <= 0) return;
+    const float k = outputScale;
+    const int wp = std::clamp(static_cast<int>(std::lround(width * k)), 1, 64);
+    const int rim = std::max(1, static_cast<int>(std::lround(1.5f * k)));
+    const float fw = std::fabs(w), fh = std::fabs(h);
+    int rp = std::clamp(static_cast<int>(std::lround(radius * k)), 0, 128);
+    rp = std::min(rp, static_cast<int>(std::min(fw, fh) * k / 2) - 1);
+    if (rp < rim) rp = rim;
+    int c0 = 0;
+    SDL_Texture* t = Halo(wp, rp, rim, level, ToSdl({color.r, color.g, color.b, 1}), c0);
+    if (!t) return;
+    // The ring's outer rect, its corner's side and its edges' band, in canvas units.
+    const float cs = static_cast<float>(c0) / k, ww = static_cast<float>(wp) / k;
+    const float x0 = cx - fw / 2 - ww, y0 = cy - fh / 2 - ww, x1 = cx + fw / 2 + ww, y1 = cy + fh / 2 + ww;
+    const float midW = x1 - x0 - 2 * cs, midH = y1 - y0 - 2 * cs;
+    if (midW < 0 || midH < 0) return;
+    const SDL_Color m{255, 255, 255, 255};
+    const int far = c0 + kHaloEdge, side = 2 * c0 + kHaloEdge;
+    const int band = std::min(c0, wp + rim + 1);
+    const float bs = static_cast<float>(band) / k, edge = static_cast<float>(kHaloEdge) / k;
+    list.Copy(t, {0, 0, c0, c0}, {x0, y0, cs, cs}, m);
+    list.Copy(t, {far, 0, c0, c0}, {x1 - cs, y0, cs, cs}, m);
+    list.Copy(t, {0, far, c0, c0}, {x0, y1 - cs, cs, cs}, m);
+    list.Copy(t, {far, far, c0, c0}, {x1 - cs, y1 - cs, cs, cs}, m);
+    for (float at = 0; at < midW - 1e-3f; at += edge) {
+        const float len = std::min(edge, midW - at);
+        const int n = std::clamp(static_cast<int>(std::lround(len * k)), 1, kHaloEdge);
+        list.Copy(t, {c0, 0, n, band}, {x0 + cs + at, y0, len, bs}, m);
+        list.Copy(t, {c0, side - band, n, band}, {x0 + cs + at, y1 - bs, len, bs}, m);
+    }
+    for (float at = 0; at < midH - 1e-3f; at += edge) {
+        const float len = std::min(edge, midH - at);
+        const int n = std::clamp(static_cast<int>(std::lround(len * k)), 1, kHaloEdge);
+        list.Copy(t, {0, c0, band, n}, {x0, y0 + cs + at, bs, len}, m);
+        list.Copy(t, {side - band, c0, band, n}, {x1 - bs, y0 + cs + at, bs, len}, m);
+    }
 }
 
 void Painter::DrawCircle(float cx, float cy, float radius, Color color) {
@@ -190,7 +340,7 @@ void Painter::DrawCircle(float cx, float cy, float radius, Color color) {
         const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
         ring.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
     }
-    if (!Fan(sdl, cx, cy, ring, color)) ++failures;
+    Fan(list, cx, cy, ring, color);
 }
 
 namespace {
@@ -352,8 +502,7 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     for (const auto& l : lines) {
         const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
         for (const auto& p : l.pieces) {
-            SurfacePtr rendered(p.emoji ? nullptr : TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color));
-            SDL_Surface* s = p.emoji ? p.image.get() : rendered.get();
+            SDL_Surface* s = p.emoji ? p.image.get() : Run(p.font, p.text, p.color);
             if (!s) continue;
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
             SDL_Rect dst{offset + p.x, y + l.ascent - TTF_FontAscent(p.font), s->w, s->h};
@@ -387,8 +536,9 @@ Picture Painter::Label(const LabelLook& look) {
         key.append(std::to_string(std::lround(f * 255))).push_back(',');
     key.append(std::to_string(look.style.size)).push_back(look.style.bold ? 'b' : '-');
     key.push_back(static_cast<char>('0' + std::clamp(look.align, 0, 2)));
-    auto it = labels.find(key);
-    if (it == labels.end()) {
+    CachedLabel* found = labels.Find(key, frame);
+    if (!found) {
+        ++labelsRendered;
         // Text that does not fit its rect is set smaller until it does, as far as a third.
         float shrink = 1;
         SDL_Surface* surface = nullptr;
@@ -400,17 +550,17 @@ Picture Painter::Label(const LabelLook& look) {
             shrink *= 0.88f;
         }
         CachedLabel cached;
+        size_t bytes = 64;
         if (surface) {
-            cached.texture.reset(SDL_CreateTextureFromSurface(sdl, surface));
+            cached.texture = MakeTexture(surface);
             cached.w = static_cast<float>(surface->w) / outputScale;
             cached.h = static_cast<float>(surface->h) / outputScale;
+            bytes += static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
             SDL_FreeSurface(surface);
-            if (cached.texture) SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
         }
-        it = labels.emplace(std::move(key), std::move(cached)).first;
+        found = &labels.Put(key, std::move(cached), bytes, frame);
     }
-    it->second.lastUsed = frame;
-    return {it->second.texture.get(), it->second.w, it->second.h};
+    return {found->texture.get(), found->w, found->h};
 }
 
 void Painter::DrawLabel(const Picture& label, int align, const Quad& rect, float scale) {
@@ -428,32 +578,23 @@ void Painter::DrawLabel(const Picture& label, int align, const Quad& rect, float
     DrawQuad(q, label.texture);
 }
 
+SDL_Surface* Painter::Run(TTF_Font* font, const std::string& text, SDL_Color color) {
+    const auto key =
+        std::make_tuple(font, static_cast<Uint32>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a, text);
+    if (SurfacePtr* found = pieces.Find(key, frame)) return found->get();
+    ++runsRendered;
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+    const size_t bytes = rendered ? static_cast<size_t>(rendered->pitch) * static_cast<size_t>(rendered->h) : 0;
+    return pieces.Put(key, std::move(rendered), bytes + 64, frame).get();
+}
+
 void Painter::EndFrame() {
+    groups.Trim(frame);
+    labels.Trim(frame);
+    shapes.Trim(frame);
+    halos.Trim(frame);
+    pieces.Trim(frame);
     ++frame;
-    if (frame % 60 != 0) return;
-    for (auto it = labels.begin(); it != labels.end();)
-        it = frame - it->second.lastUsed > kLabelKeepFrames ? labels.erase(it) : std::next(it);
-}
-
-void Painter::PushClip(float left, float top, float right, float bottom) {
-    SDL_Rect r{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
-    r.w = std::max(0, static_cast<int>(std::ceil(right)) - r.x);
-    r.h = std::max(0, static_cast<int>(std::ceil(bottom)) - r.y);
-    if (!clips.empty()) {
-        SDL_Rect both{};
-        if (!SDL_IntersectRect(&clips.back(), &r, &both)) both = {r.x, r.y, 0, 0};
-        r = both;
-    }
-    clips.push_back(r);
-    // An empty rect means "no clip" to SDL: a rect outside the canvas draws nothing instead.
-    const SDL_Rect none{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(sdl, r.w > 0 && r.h > 0 ? &r : &none);
-}
-
-void Painter::PopClip() {
-    if (clips.empty()) return;
-    clips.pop_back();
-    SDL_RenderSetClipRect(sdl, clips.empty() ? nullptr : &clips.back());
 }
 
 }  // namespace sb

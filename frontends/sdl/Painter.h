@@ -1,7 +1,8 @@
 // The window's drawing primitives on one SDL renderer, in canvas units (1280 x 720, y down,
 // origin at the top left): quads with an optional texture, rotation, a fill fraction and a tint,
-// rounded panels, circles, and labels with rich text. Labels are laid out and rendered once per
-// distinct text and look, then drawn from a cache.
+// rounded panels, circles, and labels with rich text, recorded into the frame's drawing list
+// (the compositor draws it). Labels and shapes are rasterised once per look into caches bounded
+// in bytes; all drawing goes through these calls, never straight to the renderer.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -11,9 +12,10 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
+#include "frontends/sdl/Compositor.h"
+#include "frontends/sdl/LruCache.h"
 #include "frontends/sdl/RichText.h"
 #include "platform/engine/Math.h"
 
@@ -70,9 +72,49 @@ public:
     void SetOutputScale(float scale);
     float OutputScale() const { return outputScale; }
 
+    // The frame's drawing list: cleared by BeginFrame, filled by the calls below.
+    void BeginFrame() {
+        list.Clear();
+        clips.clear();
+        outerLists.clear();
+    }
+    DrawList& List() { return list; }
+    // Drawing from now on is clipped to `clip` (canvas units) within the clip already in force,
+    // until the matching PopClip; a scrolled list or a filled picture shows only its part, and
+    // what lies wholly outside is not drawn at all.
+    void PushClip(const SDL_Rect& clip);
+    // The same from a rect's edges (a scroll view's rect as laid out).
+    void PushClip(float left, float top, float right, float bottom);
+    void PopClip();
+    // Sizes drawn from now on are `scale` times their resting size (a pulsing or popping motion):
+    // shapes and pictures are rasterised at rest and the texture is scaled, so that a motion
+    // makes no texture per size. 1 when nothing moves.
+    void SetMotionScale(float scale) { motionScale = scale > 0 ? scale : 1; }
+    float MotionScale() const { return motionScale; }
+    // What is drawn from BeginGroup to EndGroup is recorded apart (uncut by the canvas's edge
+    // and by clips in force) and handed back, for an object whose motion moves it whole.
+    void BeginGroup();
+    DrawList EndGroup();
+    // A group's picture as drawn at rest, made once per distinct drawing: its texture and where
+    // it lies in canvas units. A moving object is then one scaled copy of it a frame.
+    struct GroupPicture {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect at{};
+    };
+    GroupPicture Group(DrawList& group);
+    Compositor& compositor() { return *frameCompositor; }
+
+    // A texture from a surface, with the serial the drawing list knows it by; blended.
+    TexturePtr MakeTexture(SDL_Surface* surface);
+
     void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);
     void DrawCircle(float cx, float cy, float radius, Color color);
+    // A glowing ring around an upright rect (its corners rounded by `radius`): a bright rim on
+    // the rect's edge fading out over `width`, at the colour's opacity (in a few steps). It is
+    // drawn as small unscaled copies of one picture along the edges, so that a ring whose
+    // strength changes changes only its own pixels.
+    void DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color);
     // The label's texture (rendered once per look), or an empty picture for empty text.
     Picture Label(const LabelLook& look);
     // The largest type size, as a fraction of the label's own, at which its text fits its rect
@@ -82,14 +124,16 @@ public:
     // grown by `scale` (the motion of the label's object).
     void DrawLabel(const Picture& label, int align, const Quad& rect, float scale);
 
-    // Drawing limited to a rect of the canvas until the matching PopClip; nested rects
-    // intersect. A scroll view's list and a filled picture use it.
-    void PushClip(float left, float top, float right, float bottom);
-    void PopClip();
-
-    // Frees textures not used for a while; called once per frame.
+    // Lets the caches' least recently used textures go down to their bounds; called once per
+    // frame, after the frame's list was drawn.
     void EndFrame();
-    size_t CachedLabels() const { return labels.size(); }
+    uint64_t Frame() const { return frame; }
+    size_t CachedLabels() const { return labels.Size(); }
+    size_t CacheBytes() const {
+        return labels.Bytes() + shapes.Bytes() + pieces.Bytes() + groups.Bytes() + halos.Bytes();
+    }
+    // Text rasterised since the start: whole labels, and the word runs they are made of.
+    uint64_t labelsRendered = 0, runsRendered = 0;
     // Drawing calls that SDL refused, since the start.
     uint64_t failures = 0;
     SDL_Renderer* renderer() const { return sdl; }
@@ -103,12 +147,17 @@ private:
     // and an opaque colour, its edge smoothed; made once per size and colour.
     SDL_Texture* Shape(int w, int h, int radius, SDL_Color color);
     bool CopyShape(float cx, float cy, float w, float h, float radius, Color color);
+    // A ring's picture at one of its strengths: its corners (`corner` pixels square) and a
+    // piece of straight edge between them; made once per size, colour and strength.
+    SDL_Texture* Halo(int width, int radius, int rim, int level, SDL_Color color, int& corner);
     SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
+    // A run of text in one font and colour, rendered once: a label typed out letter by letter
+    // renders only its last word again.
+    SDL_Surface* Run(TTF_Font* font, const std::string& text, SDL_Color color);
 
     struct CachedLabel {
         TexturePtr texture;
         float w = 0, h = 0;
-        uint64_t lastUsed = 0;
     };
     SDL_Renderer* sdl;
     bool fontsReady = false;
@@ -117,9 +166,17 @@ private:
     std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
     TTF_Font* emojiFont = nullptr;
     bool emojiTried = false;
-    std::unordered_map<std::string, CachedLabel> labels;
-    std::map<std::tuple<int, int, int, Uint32>, TexturePtr> shapes;
+    float motionScale = 1;
+    DrawList list{1280, 720};
     std::vector<SDL_Rect> clips;
+    std::vector<std::pair<DrawList, std::vector<SDL_Rect>>> outerLists;  // around the groups being drawn
+    std::unique_ptr<Compositor> frameCompositor;
+    LruCache<uint64_t, std::pair<TexturePtr, SDL_FRect>> groups{16u << 20};
+    // Bounds that hold the busiest screen's labels and shapes with room to spare.
+    LruCache<std::string, CachedLabel> labels{12u << 20};
+    LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> shapes{8u << 20};
+    LruCache<std::tuple<TTF_Font*, Uint32, std::string>, SurfacePtr> pieces{2u << 20};
+    LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> halos{4u << 20};
 };
 
 }  // namespace sb

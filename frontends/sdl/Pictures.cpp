@@ -37,8 +37,8 @@ Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
 
 Pictures::~Pictures() {
     composer.reset();
-    emojis.clear();
-    glyphs.clear();
+    emojis.Clear();
+    glyphs.Clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
 }
 
@@ -81,33 +81,37 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
 
 Picture Pictures::Emoji(const std::string& emoji, float size) {
     if (!emojiFont || emoji.empty()) return {};
+    const uint64_t frame = painter.Frame();
     // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn at.
-    auto it = glyphs.find(emoji);
-    if (it == glyphs.end()) {
+    SurfacePtr* found = glyphs.Find(emoji, frame);
+    if (!found) {
         SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255}));
-        it = glyphs.emplace(emoji, std::move(glyph)).first;
+        const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
+        found = &glyphs.Put(emoji, std::move(glyph), bytes + 64, frame);
     }
-    SDL_Surface* glyph = it->second.get();
+    SDL_Surface* glyph = found->get();
     if (!glyph || glyph->w <= 0 || glyph->h <= 0) return {};
-    // Made at the exact pixel size it is drawn at, so that drawing is a plain copy; sizes that
-    // come and go (a growing pop-up) are let go all at once now and then.
-    const int side = std::clamp(static_cast<int>(std::lround(size * painter.OutputScale())), 4, 512);
-    if (emojis.size() > 1024) emojis.clear();
-    const float k = static_cast<float>(side) / static_cast<float>(std::max(glyph->w, glyph->h));
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->w) * k)));
-    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->h) * k)));
+    // Made at the exact pixel size it is drawn at, so that drawing is a plain copy; a moving
+    // picture is made at its resting size and scaled.
+    const float k = painter.OutputScale() / painter.MotionScale();
+    const int side = std::clamp(static_cast<int>(std::lround(size * k)), 4, 512);
+    const float fit = static_cast<float>(side) / static_cast<float>(std::max(glyph->w, glyph->h));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->w) * fit)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph->h) * fit)));
     const std::string key = emoji + "@" + std::to_string(side);
-    auto cached = emojis.find(key);
-    if (cached == emojis.end()) {
+    TexturePtr* cached = emojis.Find(key, frame);
+    if (!cached) {
         TexturePtr texture;
-        if (SurfacePtr scaled = ScaleSmooth(glyph, w, h)) {
-            texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), scaled.get()));
-            if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        }
-        cached = emojis.emplace(key, std::move(texture)).first;
+        if (SurfacePtr scaled = ScaleSmooth(glyph, w, h)) texture = painter.MakeTexture(scaled.get());
+        cached = &emojis.Put(key, std::move(texture), static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 64, frame);
     }
-    return {cached->second.get(), static_cast<float>(w) / painter.OutputScale(),
-            static_cast<float>(h) / painter.OutputScale()};
+    return {cached->get(), static_cast<float>(w) / k, static_cast<float>(h) / k};
+}
+
+void Pictures::EndFrame() {
+    const uint64_t frame = painter.Frame();
+    glyphs.Trim(frame);
+    emojis.Trim(frame);
 }
 
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {
@@ -129,10 +133,11 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
     Quad q = shown;
     const bool clipped = q.fill < 1;
     if (clipped) {
-        const float width = std::ceil(q.w * std::max(0.f, q.fill));
-        if (width <= 0) return;
-        painter.PushClip(std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), std::floor(q.cx - q.w / 2) + width,
-                         std::floor(q.cy - q.h / 2) + std::ceil(q.h) + 1);
+        const SDL_Rect clip{static_cast<int>(std::floor(q.cx - q.w / 2)), static_cast<int>(std::floor(q.cy - q.h / 2)),
+                            static_cast<int>(std::ceil(q.w * std::max(0.f, q.fill))),
+                            static_cast<int>(std::ceil(q.h)) + 1};
+        if (clip.w <= 0) return;
+        painter.PushClip(clip);
         q.fill = 1;
     }
     const Color back = Times(d.color, q.color);

@@ -37,6 +37,10 @@ public:
     };
     // What a path draws as (read once per path).
     const Description& Describe(const std::string& path);
+    // Lets the least recently used pictures go down to the caches' bounds; once per frame,
+    // after the frame was drawn.
+    void EndFrame();
+    size_t CacheBytes() const { return glyphs.Bytes() + emojis.Bytes(); }
     Art& art() { return *composer; }
 
 private:
@@ -45,8 +49,8 @@ private:
     Library& library;
     TTF_Font* emojiFont = nullptr;
     std::map<std::string, Description> descriptions;
-    std::map<std::string, SurfacePtr> glyphs;
-    std::map<std::string, TexturePtr> emojis;  // by emoji and pixel size
+    LruCache<std::string, SurfacePtr> glyphs{4u << 20};
+    LruCache<std::string, TexturePtr> emojis{8u << 20};  // by emoji and pixel size
     std::unique_ptr<Art> composer;
 };
 

@@ -39,12 +39,62 @@ void SceneDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButton
         sceneLoads = engine.sceneLoadCount;
         bursts.clear();
     }
-    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, 1, nullptr, -1e6f, -1e6f, 1e6f, 1e6f, nullptr};
+    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, 1, nullptr, 1, false, nullptr, -1e6f, -1e6f, 1e6f, 1e6f, nullptr};
+    restDrawingsNext.clear();
     for (Scene* scene : {engine.activeScene(), &engine.Survivors()}) {
         if (!scene) continue;
         for (size_t i = 0; i < scene->Roots().size(); ++i) Visit(engine, *scene->Roots()[i], root);
     }
     pressed = nullptr;
+    painter.SetMotionScale(1);
+    restDrawings.swap(restDrawingsNext);
+}
+
+bool SceneDrawer::VisitGroup(Engine& engine, GameObject& o, const State& s, const MotionPose& pose) {
+    const size_t targetsBefore = targets.size();
+    const int drawnBefore = objectsDrawn;
+    State rest = s;
+    rest.grouped = true;
+    rest.rest = &o;
+    painter.BeginGroup();
+    Visit(engine, o, rest);
+    DrawList group = painter.EndGroup();
+    const uint64_t drawing = group.Signature();
+    restDrawingsNext[&o] = drawing;
+    auto last = restDrawings.find(&o);
+    // What a frame's drawing does not hold yet (a particle effect, a nested motion, a label
+    // that changes) is drawn in place.
+    if (last == restDrawings.end() || last->second != drawing || group.Ops().empty()) {
+        targets.resize(targetsBefore);
+        objectsDrawn = drawnBefore;
+        return false;
+    }
+    const Transform& t = o.transform;
+    const float cx = s.cx + t.localPosition.x * s.scale, cy = s.cy - t.localPosition.y * s.scale;
+    const float k = pose.scale, dx = pose.dx * t.size.x * s.scale * t.localScale.x * pose.scale;
+    auto moved = [&](float x, float y, float& ox, float& oy) {
+        ox = cx + (x - cx) * k + dx;
+        oy = cy + (y - cy) * k;
+    };
+    // The controls take taps where the player sees them: moved with the picture.
+    for (size_t i = targetsBefore; i < targets.size(); ++i) {
+        HitTarget& h = targets[i];
+        moved(h.left, h.top, h.left, h.top);
+        moved(h.right, h.bottom, h.right, h.bottom);
+    }
+    // A moving object wholly off the canvas (a card scrolled out of view) is not made a picture.
+    const SDL_FRect b = group.Bounds();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    moved(b.x, b.y, x0, y0);
+    moved(b.x + b.w, b.y + b.h, x1, y1);
+    if (x1 <= 0 || y1 <= 0 || x0 >= kCanvasW || y0 >= kCanvasH) return true;
+    const Painter::GroupPicture picture = painter.Group(group);
+    if (!picture.texture) return true;
+    moved(picture.at.x, picture.at.y, x0, y0);
+    moved(picture.at.x + picture.at.w, picture.at.y + picture.at.h, x1, y1);
+    painter.SetMotionScale(1);
+    painter.DrawQuad({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0, 0, 1, {1, 1, 1, pose.alpha}}, picture.texture);
+    return true;
 }
 
 void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
@@ -57,15 +107,28 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
     State mine = s;
     mine.angle += t.localEulerAngles.z;
 
-    if (auto* anim = o.GetComponent<Animation>(); anim && anim->isActiveAndEnabled() && anim->isPlaying()) {
+    // A look that moves the object moves it whole; a glow leaves it still and rings it.
+    MotionPose pose;
+    const ClipLook* look = nullptr;
+    if (auto* anim = o.GetComponent<Animation>();
+        anim && s.rest != &o && anim->isActiveAndEnabled() && anim->isPlaying()) {
         const AnimationClip* clip = engine.library.Animation(anim->clip());
-        const MotionPose pose = PoseAt(MotionFor(anim->clip()), anim->time(), clip ? clip->length : 0);
-        scaleX *= pose.scale;
-        scaleY *= pose.scale;
-        cx += pose.dx * t.size.x * scaleX;
-        mine.alpha *= pose.alpha;
+        look = &looks.For(engine.library, anim->clip());
+        pose = PoseAt(*look, anim->time(), clip ? clip->length : 0);
+        if (pose.Moves()) {
+            if (grouping && !s.grouped) {
+                if (VisitGroup(engine, o, s, pose)) return;
+                mine.grouped = true;
+            }
+            scaleX *= pose.scale;
+            scaleY *= pose.scale;
+            mine.motion *= pose.scale;
+            cx += pose.dx * t.size.x * scaleX;
+            mine.alpha *= pose.alpha;
+        }
     }
     const float w = t.size.x * scaleX, h = t.size.y * scaleY;
+    painter.SetMotionScale(mine.motion);
     mine.cx = cx;
     mine.cy = cy;
     mine.scale = std::sqrt(std::fabs(scaleX * scaleY));
@@ -185,8 +248,16 @@ void SceneDrawer::Visit(Engine& engine, GameObject& o, State s) {
     for (size_t i = 0; i < o.Children().size(); ++i) Visit(engine, *o.Children()[i], mine);
     if (clips) painter.PopClip();
 
-    if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying())
+    if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying()) {
+        painter.SetMotionScale(mine.motion);
         DrawCoins(engine, *particles, cx, cy, mine.scale);
+    }
+    if (look && pose.glow > 0 && mine.angle == 0) {
+        painter.SetMotionScale(mine.motion);
+        const Color c = look->color;
+        painter.DrawGlow(cx, cy, w, h, std::min(std::fabs(w), std::fabs(h)) * look->corner, look->width * mine.scale,
+                         {c.r, c.g, c.b, c.a * pose.glow * mine.alpha});
+    }
 }
 
 // A burst of coins thrown up and out from the effect's object, falling back under gravity and

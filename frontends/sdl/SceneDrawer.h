@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "frontends/sdl/Motion.h"
 #include "frontends/sdl/Pictures.h"
 #include "platform/engine/Engine.h"
 
@@ -48,6 +49,9 @@ public:
     // The scroll view a drag or the wheel at a point moves: the one whose list is on top there.
     ScrollView* ScrollAt(float x, float y) const;
     int ObjectsDrawn() const { return objectsDrawn; }
+    // Whether an object whose motion moves it whole (a pulse, a pop, a slide, a blink) is drawn
+    // at rest once into a picture and copied moved each frame, rather than drawn part by part.
+    void SetGrouping(bool on) { grouping = on; }
 
 private:
     struct State {
@@ -55,16 +59,21 @@ private:
         float scale;
         float alpha;
         float angle;
-        float dim;          // a button's look: 1 normal, lower is darker
-        float grey;         // 0 colour, 1 grey
-        float buttonAlpha;  // the nearest button's own fading (one that cannot be used now)
-        Button* button;     // the nearest button this object belongs to
+        float dim;               // a button's look: 1 normal, lower is darker
+        float grey;              // 0 colour, 1 grey
+        float buttonAlpha;       // the nearest button's own fading (one that cannot be used now)
+        Button* button;          // the nearest button this object belongs to
+        float motion;            // the scale the running motions give, 1 at rest
+        bool grouped;            // drawn inside a moving object's picture (or in place of one)
+        const GameObject* rest;  // this object's motion is left out (its picture is moved instead)
         float clipLeft, clipTop, clipRight, clipBottom;  // where it may draw and take taps
         ScrollView* within;
     };
     // Records a control's rect, cut to the state's clip; nothing when none of it shows.
     void AddTarget(HitTarget hit, const State& s);
     void Visit(Engine& engine, GameObject& o, State s);
+    // Draws a moving object as its picture at rest moved by the pose; false to draw it in place.
+    bool VisitGroup(Engine& engine, GameObject& o, const State& s, const MotionPose& pose);
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
     Color Look(Color c, const State& s) const;
 
@@ -80,6 +89,11 @@ private:
     };
     std::map<const ParticleEffect*, Burst> bursts;
     uint64_t sceneLoads = ~uint64_t{0};
+    bool grouping = true;
+    Looks looks;
+    // Each moving object's drawing at rest in the last frame and this one: a picture is made
+    // only of a drawing that held still for a frame.
+    std::map<const GameObject*, uint64_t> restDrawings, restDrawingsNext;
 };
 
 }  // namespace sb

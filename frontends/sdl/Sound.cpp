@@ -280,7 +280,7 @@ bool LoadWav(const std::filesystem::path& file, Samples& out) {
 }
 
 struct Made {
-    std::vector<Sint16> pcm;  // interleaved stereo at kRate
+    std::vector<Sint16> pcm;  // mono at kRate
     Mix_Chunk* chunk = nullptr;
     bool spoken = false;
 };
@@ -385,13 +385,16 @@ struct WindowSound::Impl {
 WindowSound::WindowSound(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 WindowSound::~WindowSound() = default;
 
-namespace {
-struct Wanted {
+// A clip to make: its name and length from content, and the words when it is spoken.
+struct WindowSound::Wanted {
     std::string name;
     float length = 0;
     bool voice = false;
     Voice words;
 };
+
+namespace {
+using Wanted = WindowSound::Wanted;
 
 // Makes every clip's samples; runs on a worker thread, touching nothing but its arguments and
 // the cache folder.
@@ -441,11 +444,9 @@ std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
             s = Effect(w.name, w.length);
         }
         Fit(s, w.length);
-        m.pcm.resize(s.size() * 2);
-        for (size_t i = 0; i < s.size(); ++i) {
-            const auto v = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
-            m.pcm[2 * i] = m.pcm[2 * i + 1] = v;
-        }
+        m.pcm.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i)
+            m.pcm[i] = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
         made[w.name] = std::move(m);
     }
     return made;
@@ -464,24 +465,10 @@ void WindowSound::Impl::Adopt(bool wait) {
     ready = true;
 }
 
-std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::filesystem::path& cacheDir,
-                                               std::string& error) {
-    const auto began = std::chrono::steady_clock::now();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no audio: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        error = std::string("no audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
-    auto impl = std::make_unique<Impl>();
-    impl->began = began;
-
-    // What to make is read here, from the content; the making goes on while the first frames
-    // draw, and sources are followed from the frame in which it is done.
+namespace {
+// What to make, read from the content on the calling thread (the library is not shared with
+// workers).
+std::vector<Wanted> WantedClips(Library& library) {
     std::vector<Wanted> wanted;
     if (const Json* j = library.ContentFile("clips.json"); j && j->is_object())
         for (auto it = j->begin(); it != j->end(); ++it) {
@@ -490,6 +477,44 @@ std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::file
             if (w.voice) w.words = VoiceFor(library, w.name);
             wanted.push_back(std::move(w));
         }
+    return wanted;
+}
+}  // namespace
+
+std::unique_ptr<WindowSound> WindowSound::Open(Library& library, const std::filesystem::path& cacheDir,
+                                               std::string& error) {
+    return Open(WantedClips(library), cacheDir, std::chrono::steady_clock::now(), error);
+}
+
+std::future<WindowSound::Opened> WindowSound::OpenLater(Library& library, const std::filesystem::path& cacheDir) {
+    return std::async(std::launch::async,
+                      [wanted = WantedClips(library), cacheDir, began = std::chrono::steady_clock::now()]() mutable {
+                          Opened opened;
+                          opened.sound = Open(std::move(wanted), cacheDir, began, opened.error);
+                          // SDL keeps state (its error text) for a thread it did not start:
+                          // given back before the thread ends.
+                          SDL_TLSCleanup();
+                          return opened;
+                      });
+}
+
+std::unique_ptr<WindowSound> WindowSound::Open(std::vector<Wanted> wanted, const std::filesystem::path& cacheDir,
+                                               std::chrono::steady_clock::time_point began, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Every sound the game makes is mono: mixed in mono, each clip's samples take half the memory.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+        error = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    auto impl = std::make_unique<Impl>();
+    impl->began = began;
+    // The making goes on while the first frames draw, and sources are followed from the frame
+    // in which it is done.
     impl->pending =
         std::async(std::launch::async, [wanted = std::move(wanted), cacheDir] { return MakeAll(wanted, cacheDir); });
     return std::unique_ptr<WindowSound>(new WindowSound(std::move(impl)));
@@ -561,7 +586,7 @@ double WindowSound::ClipSeconds(const std::string& name) const {
     impl->Adopt(true);
     auto it = impl->clips.find(name);
     if (it == impl->clips.end()) return -1;
-    return static_cast<double>(it->second.pcm.size() / 2) / kRate;
+    return static_cast<double>(it->second.pcm.size()) / kRate;
 }
 
 bool WindowSound::Spoken(const std::string& name) const {

@@ -3,10 +3,13 @@
 // with espeak-ng (cached as WAV files) or, without it, tones — each exactly as long as its clip
 // in content; and the mixer kept in step with the audio sources' state every frame.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 
@@ -18,6 +21,13 @@ public:
     // reason) when there is no audio device; the window then runs silent.
     static std::unique_ptr<WindowSound> Open(Library& library, const std::filesystem::path& cacheDir,
                                              std::string& error);
+    // The same with the device opened on a worker, so that a slow or missing sound card never
+    // holds up the caller; the content is read before it returns.
+    struct Opened {
+        std::unique_ptr<WindowSound> sound;
+        std::string error;  // why there is none
+    };
+    static std::future<Opened> OpenLater(Library& library, const std::filesystem::path& cacheDir);
     ~WindowSound();
     WindowSound(const WindowSound&) = delete;
     WindowSound& operator=(const WindowSound&) = delete;
@@ -40,9 +50,12 @@ public:
     int ChannelsPlaying() const;
 
     struct Impl;
+    struct Wanted;
 
 private:
     explicit WindowSound(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<WindowSound> Open(std::vector<Wanted> wanted, const std::filesystem::path& cacheDir,
+                                             std::chrono::steady_clock::time_point began, std::string& error);
     std::unique_ptr<Impl> impl;
 };
 

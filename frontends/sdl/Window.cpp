@@ -9,10 +9,15 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <sstream>
 
+#include <time.h>
+#include <unistd.h>
+
+#include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/Painter.h"
 #include "frontends/sdl/Pictures.h"
 #include "frontends/sdl/SceneDrawer.h"
@@ -49,6 +54,30 @@ bool ParseSize(const std::string& v, int& w, int& h) {
     return w >= 160 && h >= 90 && w <= 8192 && h <= 8192;
 }
 
+// Seconds since this process started, by the kernel's record of its start (whole clock ticks,
+// so at most a tick more than the truth); negative when that cannot be read.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // The start time is the 22nd field; the 3rd follows the command's name.
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return -1;
+    timespec now{};
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    try {
+        const double started = static_cast<double>(std::stoull(field)) / static_cast<double>(ticks);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+    } catch (...) {
+        return -1;
+    }
+}
+
 bool NoDisplayDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d && (std::string(d) == "offscreen" || std::string(d) == "dummy");
@@ -72,6 +101,8 @@ bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& o, std
                 return error = "--after takes seconds from 0 to 3600", false;
             }
             ++i;
+        } else if (a == "--renderer" && hasValue) {
+            o.renderer = args[++i];
         } else if (a == "--size" && hasValue) {
             if (!ParseSize(args[++i], o.width, o.height)) return error = "--size takes WxH, e.g. 1280x720", false;
         } else {
@@ -92,9 +123,13 @@ struct Window::Impl {
     std::unique_ptr<Pictures> pictures;
     std::unique_ptr<SceneDrawer> drawer;
     std::unique_ptr<WindowSound> sound;
+    // The audio device opens on a worker while the first frames draw: a slow or missing sound
+    // card never holds up the picture. Sources are followed from the frame it is open.
+    std::future<WindowSound::Opened> soundPending;
     std::unique_ptr<Console> console;
     WindowStats stats;
     std::chrono::steady_clock::time_point opened;
+    double startedBeforeOpen = 0;  // seconds from the process start to Open
     bool vsync = false;
     bool paced = false;  // fixed steps kept to real time, so that a scripted session can be watched
     bool background = false;
@@ -121,6 +156,7 @@ struct Window::Impl {
     Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s)
         : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
     ~Impl() {
+        AdoptSound(true);
         console.reset();
         sound.reset();
         drawer.reset();
@@ -139,10 +175,27 @@ struct Window::Impl {
         Log::Error("Window: " + stats.lastError);
     }
 
+    // The plain path draws every object every frame on a cleared screen, off-canvas ones too:
+    // the reference the layered drawing is compared against.
+    void SetPlainDrawing(bool plain) {
+        painter->compositor().SetLayered(!plain);
+        painter->List().cull = !plain;
+        drawer->SetGrouping(!plain);
+    }
+
     void UpdateOutputScale() {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
             painter->SetOutputScale(std::min(static_cast<float>(w) / kCanvasW, static_cast<float>(h) / kCanvasH));
+    }
+
+    void AdoptSound(bool wait) {
+        if (!soundPending.valid()) return;
+        if (!wait && soundPending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        WindowSound::Opened opened = soundPending.get();
+        sound = std::move(opened.sound);
+        if (!sound) Log::Warning("Window runs silent: " + opened.error);
+        if (sound && background) sound->SetBackground(true);
     }
 
     void SetBackground(bool value) {
@@ -281,6 +334,8 @@ struct Window::Impl {
                     SetBackground(false);
                     break;
                 case SDL_WINDOWEVENT:
+                    // Whatever happened to the window, the next frame is drawn whole.
+                    painter->compositor().Invalidate();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                         SetBackground(true);
                     else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -331,21 +386,38 @@ struct Window::Impl {
         pressed.clear();
         for (const auto& [id, p] : pointers)
             if (p.button) pressed.push_back(p.button);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        if (SDL_RenderClear(renderer) != 0) Fail("clear");
         const uint64_t before = painter->failures;
+        const double began = ThreadCpuSeconds();
+        painter->BeginFrame();
         drawer->Draw(engine, pressed);
         drawnSceneLoads = engine.sceneLoadCount;
+        const double recorded = ThreadCpuSeconds();
+        painter->compositor().Draw(painter->List(), painter->failures);
+        stats.recordSeconds += recorded - began;
+        stats.compositeSeconds += ThreadCpuSeconds() - recorded;
+        stats.repaintedPixels += painter->compositor().stats().repaintedPixels;
         if (painter->failures != before) Fail("draw");
         painter->EndFrame();
+        pictures->EndFrame();
         stats.objectsDrawn = drawer->ObjectsDrawn();
+        stats.opsDrawn = painter->compositor().stats().layerOps + painter->compositor().stats().liveOps;
+        stats.liveOps = painter->compositor().stats().liveOps;
+        stats.layerBuilds = painter->compositor().stats().layerBuilds;
+        stats.labelsRendered = painter->labelsRendered;
+        stats.runsRendered = painter->runsRendered;
+        stats.cacheMegabytes = static_cast<double>(painter->CacheBytes() + pictures->CacheBytes()) / (1 << 20);
     }
 
     void Present() {
+        const double began = ThreadCpuSeconds();
         SDL_RenderPresent(renderer);
+        stats.presentSeconds += ThreadCpuSeconds() - began;
         ++stats.framesDrawn;
-        if (stats.framesDrawn == 1)
-            stats.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+        if (stats.framesDrawn == 1) {
+            stats.openToFirstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+            stats.startupSeconds = startedBeforeOpen + stats.openToFirstFrameSeconds;
+        }
     }
 
     // The device's screen sleep time-out: -1 keeps the screen on while the game runs.
@@ -369,6 +441,7 @@ struct Window::Impl {
         }
         engine.Step(std::clamp(dt, 0.f, kMaxFrame));
         ForgetStale();
+        AdoptSound(false);
         if (sound) {
             // The game's sound sleeps with it under a full-screen ad.
             sound->SetBackground(engine.applicationPaused());
@@ -746,6 +819,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
                                      std::string& error) {
     auto d = std::make_unique<Impl>(engine, std::move(game), options, out);
     d->opened = std::chrono::steady_clock::now();
+    d->startedBeforeOpen = std::max(0.0, SecondsSinceProcessStart());
     if (options.offscreen) {
         // No display needed: SDL's offscreen video unless one was chosen, and no sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -770,7 +844,15 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     }
     const bool software = options.offscreen || NoDisplayDriver();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!software) {
+    if (!options.renderer.empty()) {
+        // A renderer chosen by name (a bench of the accelerated one, even without a display).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderer.c_str());
+        d->renderer = SDL_CreateRenderer(d->window, -1, 0);
+        if (!d->renderer) {
+            error = "cannot draw with the " + options.renderer + " renderer: " + SDL_GetError();
+            return nullptr;
+        }
+    } else if (!software) {
         d->renderer = SDL_CreateRenderer(d->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         d->vsync = d->renderer != nullptr;
     }
@@ -785,12 +867,13 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     d->painter = std::make_unique<Painter>(d->renderer);
     d->pictures = std::make_unique<Pictures>(*d->painter, engine.library);
     d->drawer = std::make_unique<SceneDrawer>(*d->painter, *d->pictures);
+    d->SetPlainDrawing(options.plainDrawing);
     d->UpdateOutputScale();
     d->paced = !software && !options.fixedStep;
+    if (SDL_RendererInfo info{}; SDL_GetRendererInfo(d->renderer, &info) == 0 && info.name)
+        d->stats.renderer = info.name;
 
-    std::string soundError;
-    d->sound = WindowSound::Open(engine.library, engine.config.dataDir / "cache", soundError);
-    if (!d->sound) Log::Warning("Window runs silent: " + soundError);
+    d->soundPending = WindowSound::OpenLater(engine.library, engine.config.dataDir / "cache");
     engine.device.launchUrls = !software;
     d->AddCommands();
     return std::unique_ptr<Window>(new Window(std::move(d)));
@@ -802,6 +885,14 @@ bool Window::Start() {
 }
 bool Window::Frame(float dt) { return impl->Frame(dt); }
 bool Window::Frames(long count) { return impl->Frames(count); }
+void Window::EmptyFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(impl->renderer);
+        SDL_RenderPresent(impl->renderer);
+    }
+    impl->painter->compositor().Invalidate();
+}
 void Window::Play() { impl->Play(); }
 bool Window::Screenshot(const std::string& file, std::string& error) { return impl->Screenshot(file, error); }
 std::vector<uint8_t> Window::Pixels(int& width, int& height) {
@@ -810,6 +901,8 @@ std::vector<uint8_t> Window::Pixels(int& width, int& height) {
     impl->Present();
     return pixels;
 }
+void Window::SetPlainDrawing(bool plain) { impl->SetPlainDrawing(plain); }
+void Window::SetRepaint(bool on) { impl->painter->compositor().SetRepaint(on); }
 bool Window::Execute(const std::string& line, std::string& error) { return impl->console->Execute(line, error); }
 int Window::RunScript(std::istream& in) {
     std::string line;
@@ -840,7 +933,10 @@ const Button* Window::ButtonAt(float x, float y) const {
 }
 const WindowStats& Window::stats() const { return impl->stats; }
 bool Window::Quitting() const { return impl->Quitting(); }
-const WindowSound* Window::sound() const { return impl->sound.get(); }
+const WindowSound* Window::sound() const {
+    impl->AdoptSound(true);
+    return impl->sound.get();
+}
 
 int RunWindow(Engine& engine, WindowGame game, const std::string& start, const std::string& script,
               const std::vector<std::string>& windowArgs) {

@@ -4,6 +4,7 @@
 // the application's pause, and the audio sources played through the mixer.
 //
 //   shutterbid [--start SCENE] [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench]
+//              [--renderer NAME]
 //
 // A script runs the console's commands between frames; `wait` and `frames` draw every frame they
 // advance, `screenshot FILE` writes the frame as a PNG, and `try COMMAND...` runs a command
@@ -39,22 +40,39 @@ struct WindowOptions {
     std::string screenshot;
     double after = 0;
     int width = 1280, height = 720;
+    // An SDL renderer by name ("software", "opengl", "opengles2"); empty: the accelerated one
+    // with a display, the software one without.
+    std::string renderer;
     bool bench = false;
     // Drawn with the software renderer; with no display chosen, SDL's offscreen one is used.
     bool offscreen = false;
     // Where the frame clock comes from: real time (a player's window) or fixed 1/60 s steps
     // (screenshots, scripts without a display, tests).
     bool fixedStep = false;
+    // Every object drawn every frame on a cleared screen, without the layer or culling: the
+    // reference picture the layered drawing must match.
+    bool plainDrawing = false;
 };
 
-// Reads --screenshot FILE, --after S, --size WxH and --bench into `options`.
+// Reads --screenshot FILE, --after S, --size WxH, --renderer NAME and --bench into `options`.
 bool ParseWindowArgs(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
 
 struct WindowStats {
     uint64_t framesDrawn = 0;
-    uint64_t drawErrors = 0;    // SDL calls that failed while drawing or presenting
-    int objectsDrawn = 0;       // in the last frame
-    double startupSeconds = 0;  // from Open to the first frame on screen
+    uint64_t drawErrors = 0;                        // SDL calls that failed while drawing or presenting
+    int objectsDrawn = 0;                           // in the last frame
+    size_t opsDrawn = 0;                            // renderer operations in the last frame: from the layer and live
+    size_t liveOps = 0;                             // of those, drawn over the layer because they change
+    uint64_t layerBuilds = 0;                       // times the unchanging part was composited again
+    uint64_t labelsRendered = 0, runsRendered = 0;  // text laid out, and word runs rasterised
+    double cacheMegabytes = 0;                      // held by the drawing caches now
+    // Since the start: main-thread CPU seconds spent recording frames' drawing, compositing them
+    // and presenting them, and the pixels repainted (the whole screen when it keeps none).
+    double recordSeconds = 0, compositeSeconds = 0, presentSeconds = 0;
+    double repaintedPixels = 0;
+    double startupSeconds = 0;           // from the process start to the first frame on screen
+    double openToFirstFrameSeconds = 0;  // of which from Open
+    std::string renderer;                // the SDL renderer drawing
     std::string lastError;
 };
 
@@ -77,10 +95,17 @@ public:
     void Play();
     // Frames of the fixed 1/60 s step, each drawn.
     bool Frames(long count);
+    // Frames that only clear the screen and present it: what any frame costs at least.
+    void EmptyFrames(long count);
     // Draws the current state (without stepping) and writes it as a PNG.
     bool Screenshot(const std::string& file, std::string& error);
     // The frame as drawn now, RGBA rows at the output size.
     std::vector<uint8_t> Pixels(int& width, int& height);
+    // Switches to the plain reference drawing (true) or back to the layered one.
+    void SetPlainDrawing(bool plain);
+    // Off: the layered drawing copies its layer whole every frame, as with a renderer whose
+    // screen keeps no pixels between frames; on (the default), only what changed is repainted.
+    void SetRepaint(bool on);
     // A script's lines, between frames; 0 at its end, 1 at the first failure (printed).
     int RunScript(std::istream& in);
     bool Execute(const std::string& line, std::string& error);

@@ -1,5 +1,7 @@
 #include "frontends/sdl/WindowBench.h"
 
+#include <sys/resource.h>
+
 #include <ctime>
 #include <ostream>
 
@@ -10,12 +12,13 @@
 #include "platform/ui/Text.h"
 
 namespace sb {
-namespace {
 double ThreadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+namespace {
 
 // A label that changes every frame, as a running timer or a counting total does.
 class BenchTicker final : public Component {
@@ -66,12 +69,23 @@ void BuildBenchScene(Scene& scene) {
     timer->GetComponent<ParticleEffect>()->Play();
 }
 
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 }  // namespace
 
 int RunBench(Window& window, Engine& engine, std::ostream& out) {
     constexpr int kWarm = 30, kMeasured = 240;
     const int gameScenes = engine.SceneCount();
     engine.RegisterScene("WindowBenchScene", BuildBenchScene);
+    // The frame's floor in this run: a clear and a present, nothing stepped or drawn.
+    window.Frames(kWarm);
+    double began = ThreadCpuSeconds();
+    window.EmptyFrames(kMeasured);
+    const double empty = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
+    out << Json{{"bench", "empty_frame"}, {"cpu_ms_per_frame", empty}}.dump() << std::endl;
     double busiest = -1;
     std::string busiestName;
     int busiestObjects = 0;
@@ -79,15 +93,22 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
         const std::string name = engine.SceneNameAt(i);
         if (!engine.LoadSceneNow(name)) continue;
         window.Frames(kWarm);
-        const double began = ThreadCpuSeconds();
+        const WindowStats before = window.stats();
+        began = ThreadCpuSeconds();
         window.Frames(kMeasured);
         const double perFrame = (ThreadCpuSeconds() - began) / kMeasured * 1000.0;
-        const int objects = window.stats().objectsDrawn;
+        const WindowStats& after = window.stats();
+        const int objects = after.objectsDrawn;
+        auto ms = [&](double WindowStats::*part) { return (after.*part - before.*part) / kMeasured * 1000.0; };
         // A scene may hand over to another while it is measured; the figure names both.
         out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"},
                     {"scene", name},
                     {"scene_at_end", engine.ActiveSceneName()},
                     {"cpu_ms_per_frame", perFrame},
+                    {"record_ms", ms(&WindowStats::recordSeconds)},
+                    {"composite_ms", ms(&WindowStats::compositeSeconds)},
+                    {"present_ms", ms(&WindowStats::presentSeconds)},
+                    {"repainted_pixels", (after.repaintedPixels - before.repaintedPixels) / kMeasured},
                     {"objects_drawn", objects}}
                    .dump()
             << std::endl;
@@ -103,11 +124,21 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
                 {"scene", busiestName},
                 {"cpu_ms_per_frame", busiest},
                 {"objects_drawn", busiestObjects},
+                {"times_empty_frame", empty > 0 ? busiest / empty : -1.0},
+                {"renderer", window.stats().renderer},
                 {"size", std::to_string(w) + "x" + std::to_string(h)}}
+               .dump()
+        << std::endl;
+    out << Json{{"bench", "memory"},
+                {"peak_rss_mb", PeakMegabytes()},
+                {"drawing_caches_mb", window.stats().cacheMegabytes},
+                {"labels_rendered", window.stats().labelsRendered},
+                {"word_runs_rendered", window.stats().runsRendered}}
                .dump()
         << std::endl;
     out << Json{{"bench", "startup"},
                 {"first_frame_ms", window.stats().startupSeconds * 1000.0},
+                {"open_to_first_frame_ms", window.stats().openToFirstFrameSeconds * 1000.0},
                 {"sound_ready_ms", window.sound() ? window.sound()->MadeSeconds() * 1000.0 : -1.0}}
                .dump()
         << std::endl;

@@ -10,6 +10,9 @@
 
 namespace sb {
 
+// The calling thread's CPU time, seconds.
+double ThreadCpuSeconds();
+
 // 0 when every frame drew without errors.
 int RunBench(Window& window, Engine& engine, std::ostream& out);
 

@@ -208,7 +208,7 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     if (auto* anim = o.GetComponent<Animation>(); anim && anim->isActiveAndEnabled() && anim->isPlaying()) {
         const AnimationClip* clip = engine.library.Animation(anim->clip());
-        const MotionPose pose = PoseAt(MotionFor(anim->clip()), anim->time(), clip ? clip->length : 0);
+        const MotionPose pose = PoseAt(looks.For(engine.library, anim->clip()), anim->time(), clip ? clip->length : 0);
         scaleX *= pose.scale;
         scaleY *= pose.scale;
         cx += pose.dx * t.size.x * scaleX;

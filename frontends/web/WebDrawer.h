@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/Motion.h"
 #include "frontends/web/DrawList.h"
 #include "platform/engine/Engine.h"
 
@@ -61,6 +62,7 @@ private:
         bool known = false;
     };
     void Visit(Engine& engine, GameObject& o, State s);
+    Looks looks;
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
     void DrawPicture(Engine& engine, const std::string& path, const Quad& q);
     const Picture& Describe(Engine& engine, const std::string& path);

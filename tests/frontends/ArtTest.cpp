@@ -1,6 +1,6 @@
 // The window's pictures and labels against the content: every picture the game names can be
 // drawn, composite pictures lie where their layers say, and every label's text fits its rect
-// on the 1280 x 720 canvas as the window sets it.
+// on the 1280 x 720 canvas as the window sets it; every clip the game names has a look.
 #ifdef SHUTTERBID_HAS_WINDOW
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -12,7 +12,9 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "frontends/sdl/Art.h"
+#include "frontends/sdl/Motion.h"
 #include "frontends/sdl/Painter.h"
+#include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
@@ -111,6 +113,46 @@ TEST_F(Canvas, EveryPictureTheGameNamesIsDescribedAndDraws) {
             for (int x = 0; x < s->w && !covered; ++x) covered = Alpha(s.get(), x, y) > 0;
         // Only a picture of text may draw nothing, on a machine without the label font.
         EXPECT_TRUE(covered || !emojiFont) << path << " draws nothing";
+    }
+}
+
+// Strings under "animation" anywhere in a content file.
+void ClipsIn(const Json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "animation" && it->is_string()) out.insert(it->get<std::string>());
+            ClipsIn(*it, out);
+        }
+    } else if (j.is_array()) {
+        for (const Json& v : j) ClipsIn(v, out);
+    }
+}
+
+TEST_F(Canvas, EveryClipTheGameNamesHasALookTheWindowKnows) {
+    MakeEngine();
+    const Json* clips = engine->library.ContentFile("animations.json");
+    ASSERT_NE(clips, nullptr);
+    // Every clip in content, the clips scenes name, and those their controllers start with.
+    std::set<std::string> named;
+    for (const auto& [name, entry] : clips->items()) named.insert(name);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SHUTTERBID_CONTENT_DIR "/scenes"))
+        if (const Json* j = engine->library.ContentFile("scenes/" + entry.path().filename().string()))
+            ClipsIn(*j, named);
+    for (const std::string& scene : scenes::BuildOrder()) {
+        MakeEngine();
+        Start(scene);
+        Frames(2);
+        engine->ForEachObject([&](GameObject& o) {
+            if (auto* anim = o.GetComponent<Animation>(); anim && !anim->clip().empty()) named.insert(anim->clip());
+        });
+    }
+    ASSERT_GT(named.size(), 20u);
+    clips = engine->library.ContentFile("animations.json");
+    for (const std::string& clip : named) {
+        ASSERT_TRUE(clips->contains(clip)) << clip << " is not in animations.json";
+        const Json& entry = (*clips)[clip];
+        EXPECT_TRUE(entry.contains("look")) << clip;
+        EXPECT_TRUE(ParseLook(&entry).known) << clip;
     }
 }
 

@@ -47,35 +47,61 @@ TEST(RichText, TagsStyleTheirTextAndUnknownTagsStayAsWritten) {
     for (const auto& c : cases) EXPECT_EQ(Describe(ParseRichText(c.text, base)), c.spans) << c.text;
 }
 
-TEST(Motion, ClipsMoveByTheKeywordsOfTheirNames) {
+TEST(Motion, AClipsEntryNamesItsLookAndKeepsItsNumbersSensible) {
     struct Case {
-        const char* clip;
-        MotionKind kind;
+        const char* entry;
+        LookKind kind;
+        float amount;
+        bool known;
     } cases[] = {
-        {"BidBtnAnim", MotionKind::Pulse},
-        {"BidBtnIdelAnim", MotionKind::Pulse},
-        {"TutorialIndication", MotionKind::Pulse},
-        {"CollectItemIdelBtn", MotionKind::Pulse},
-        {"ItemPricePopupAnim", MotionKind::PopIn},
-        {"SideBidingPopupAnim", MotionKind::Slide},
-        {"RightPopupCounterAnim", MotionKind::Slide},
-        {"SearchingAnimation", MotionKind::Blink},
-        {"Unheard", MotionKind::None},
+        {R"({"length": 1})", LookKind::Rest, 0, true},
+        {R"({"look": "rest"})", LookKind::Rest, 0, true},
+        {R"({"look": "pulse", "amount": 0.1})", LookKind::Pulse, 0.1f, true},
+        {R"({"look": "pulse", "amount": 80})", LookKind::Pulse, 0.5f, true},
+        {R"({"look": "pop"})", LookKind::Pop, 0.3f, true},
+        {R"({"look": "slide", "from": -1})", LookKind::Slide, -1, true},
+        {R"({"look": "blink", "low": "dim"})", LookKind::Blink, 0.1f, true},
+        {R"({"look": "glow", "low": -2})", LookKind::Glow, 0, true},
+        {R"({"look": "wobble"})", LookKind::Rest, 0, false},
+        {R"({"look": 3})", LookKind::Rest, 0, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(MotionFor(c.clip), c.kind) << c.clip;
+    for (const auto& c : cases) {
+        const Json entry = Json::parse(c.entry);
+        const ClipLook look = ParseLook(&entry);
+        EXPECT_EQ(look.kind, c.kind) << c.entry;
+        EXPECT_FLOAT_EQ(look.amount, c.amount) << c.entry;
+        EXPECT_EQ(look.known, c.known) << c.entry;
+    }
+    EXPECT_EQ(ParseLook(nullptr).kind, LookKind::Rest);
+    const Json glow = Json::parse(R"({"look": "glow", "width": 1000, "color": "#102030", "corner": 0.25})");
+    const ClipLook ring = ParseLook(&glow);
+    EXPECT_FLOAT_EQ(ring.width, 24);
+    EXPECT_FLOAT_EQ(ring.corner, 0.25f);
+    EXPECT_NEAR(ring.color.g, 0x20 / 255.f, 1e-4);
 }
 
-TEST(Motion, EveryMotionComesToRestAtItsEnd) {
-    for (MotionKind k :
-         {MotionKind::None, MotionKind::Pulse, MotionKind::PopIn, MotionKind::Slide, MotionKind::Blink}) {
-        const MotionPose end = PoseAt(k, 0.8f, 0.8f);
-        EXPECT_NEAR(end.scale, 1, 1e-4);
-        EXPECT_NEAR(end.dx, 0, 1e-4);
-        EXPECT_NEAR(end.alpha, 1, 1e-4);
+TEST(Motion, MovingLooksComeToRestAtTheirEndAndAGlowLeavesTheObjectStill) {
+    for (const char* name : {"rest", "pulse", "pop", "slide", "blink", "glow"}) {
+        const Json entry = {{"look", name}};
+        const ClipLook look = ParseLook(&entry);
+        const MotionPose end = PoseAt(look, 0.8f, 0.8f);
+        EXPECT_NEAR(end.scale, 1, 1e-4) << name;
+        EXPECT_NEAR(end.dx, 0, 1e-4) << name;
+        EXPECT_NEAR(end.alpha, 1, 1e-4) << name;
+        // A looping clip wraps without a jump.
+        EXPECT_NEAR(end.glow, PoseAt(look, 0, 0.8f).glow, 1e-4) << name;
     }
-    EXPECT_LT(PoseAt(MotionKind::PopIn, 0, 0.4f).scale, 0.5f);
-    EXPECT_GT(PoseAt(MotionKind::Slide, 0, 0.5f).dx, 0.9f);
-    EXPECT_LT(PoseAt(MotionKind::Blink, 0.25f, 0.5f).alpha, 0.2f);
+    auto pose = [](const char* json, float time, float length) {
+        const Json entry = Json::parse(json);
+        return PoseAt(ParseLook(&entry), time, length);
+    };
+    EXPECT_LT(pose(R"({"look": "pop"})", 0, 0.4f).scale, 0.5f);
+    EXPECT_GT(pose(R"({"look": "slide"})", 0, 0.5f).dx, 0.9f);
+    EXPECT_LT(pose(R"({"look": "blink"})", 0.25f, 0.5f).alpha, 0.2f);
+    const MotionPose glow = pose(R"({"look": "glow", "low": 0.3})", 0.4f, 0.8f);
+    EXPECT_FALSE(glow.Moves());
+    EXPECT_NEAR(glow.glow, 1, 1e-4);
+    EXPECT_NEAR(pose(R"({"look": "glow", "low": 0.3})", 0, 0.8f).glow, 0.3f, 1e-4);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // that exist, taps and drags reaching the control the player sees on top, and every clip made
 // as long as content says.
 #ifdef SHUTTERBID_HAS_WINDOW
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -56,6 +58,83 @@ TEST_P(WindowScenes, ScriptedSessionDrawsTheSceneWithoutErrors) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WindowScenes, ::testing::ValuesIn(kSceneShots),
                          [](const auto& info) { return std::string(info.param.start); });
+
+// How far two frames of the same size are apart: the mean difference over all channels (in
+// levels of 255) and the share of pixels where some channel differs by more than 24 levels.
+struct FrameDifference {
+    double mean = 0;
+    double far = 0;
+};
+FrameDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    FrameDifference d;
+    if (a.size() != b.size() || a.empty()) return {255, 1};
+    size_t farPixels = 0;
+    double sum = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int diff = std::abs(int{a[i + c]} - int{b[i + c]});
+            sum += diff;
+            most = std::max(most, diff);
+        }
+        if (most > 24) ++farPixels;
+    }
+    d.mean = sum / static_cast<double>(a.size() / 4 * 3);
+    d.far = static_cast<double>(farPixels) / static_cast<double>(a.size() / 4);
+    return d;
+}
+
+// The layered drawing (a composited layer, repainting only what changed, moving objects copied
+// from one picture, culling) shows what the plain path shows, which draws every object every
+// frame: for each scene at rest and in the middle of its motions. Still screens match exactly;
+// the tolerance (a mean of 1.5 levels, 1.5 % of the pixels more than 24 levels off) allows for a
+// moving object scaled from one picture instead of drawn anew at each size.
+struct LayeredShot {
+    const char* start;
+    const char* script;
+};
+const LayeredShot kLayeredShots[] = {
+    {"SplashScene", "wait 0.5"},  {"MainMenu", "wait 0.3"}, {"MainMenu", "wait 2"},     {"SelectionScene", "wait 0.35"},
+    {"SelectionScene", "wait 2"}, {"GamePlay2", "wait 3"},  {"GamePlay2", "wait 12.2"}, {"Inventory", "wait 0.5"},
+    {"PawnShop", "wait 0.4"},     {"PawnShop", "wait 3"},
+};
+class WindowLayers : public WindowFixture, public ::testing::WithParamInterface<LayeredShot> {};
+
+TEST_P(WindowLayers, LayeredDrawingMatchesThePlainPath) {
+    const LayeredShot& shot = GetParam();
+    Window& w = Open(shot.start);
+    ASSERT_TRUE(window);
+    std::istringstream script(shot.script);
+    ASSERT_EQ(w.RunScript(script), 0) << windowOut.str();
+    int width = 0, height = 0;
+    const auto layered = w.Pixels(width, height);
+    w.SetPlainDrawing(true);
+    const auto plain = w.Pixels(width, height);
+    w.SetPlainDrawing(false);
+    const auto again = w.Pixels(width, height);
+    const FrameDifference d = Compare(layered, plain);
+    EXPECT_LE(d.mean, 1.5) << shot.start << " after " << shot.script;
+    EXPECT_LE(d.far, 0.015) << shot.start << " after " << shot.script;
+    // After a frame drawn otherwise, the layered drawing draws the screen whole again.
+    const FrameDifference after = Compare(again, plain);
+    EXPECT_LE(after.mean, 1.5);
+    EXPECT_LE(after.far, 0.015);
+    // As a renderer whose screen keeps nothing draws it: the layer, once settled, under what moves.
+    w.SetRepaint(false);
+    std::vector<uint8_t> copied;
+    for (int i = 0; i < 8; ++i) copied = w.Pixels(width, height);
+    const FrameDifference layer = Compare(copied, plain);
+    EXPECT_LE(layer.mean, 1.5);
+    EXPECT_LE(layer.far, 0.015);
+    EXPECT_EQ(w.stats().drawErrors, 0u) << w.stats().lastError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowLayers, ::testing::ValuesIn(kLayeredShots), [](const auto& info) {
+    std::string name = std::string(info.param.start) + "_" + info.param.script;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 TEST_F(WindowFixture, ScriptedSessionFollowsTheGameThroughTheLoadingScene) {
     Window& w = Open("MainMenu");

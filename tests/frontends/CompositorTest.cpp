@@ -1,0 +1,94 @@
+// The compositor's repaint of a screen that keeps its pixels: a frame drawn only where something
+// changed comes out as the plain path draws it whole, and an operation counts as covering what is
+// under it only when it paints every pixel there.
+#ifdef SHUTTERBID_HAS_WINDOW
+#include "frontends/sdl/Compositor.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace sb::test {
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+// A software renderer on a surface of the canvas's size, as the window has offscreen.
+struct Screen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~Screen() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::vector<uint8_t> Pixels() const {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels);
+        return {p, p + static_cast<size_t>(surface->pitch) * kH};
+    }
+};
+
+// A 200-unit square picture in one colour; with a transparent middle when `holed`.
+SDL_Texture* Square(SDL_Renderer* r, Uint32 argb, bool holed, SDL_BlendMode mode) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool hole = holed && x >= 50 && x < 150 && y >= 50 && y < 150;
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = hole ? 0 : argb;
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, mode);
+    return t;
+}
+
+// The frame: a backdrop, a small panel whose colour changes each frame under a picture with a
+// hole, and another under an opaque picture.
+void Frame(DrawList& list, int n, SDL_Texture* holed, SDL_Texture* opaque) {
+    list.Clear();
+    list.Fill({0, 0, kW, kH}, {20, 40, 90, 255}, SDL_BLENDMODE_NONE);
+    const SDL_Color changing{static_cast<Uint8>(60 * n), 200, 30, 255};
+    list.Fill({180, 180, 40, 40}, changing, SDL_BLENDMODE_NONE);
+    list.Copy(holed, {0, 0, 200, 200}, {100, 100, 200, 200}, {255, 255, 255, 255});
+    list.Fill({580, 180, 40, 40}, changing, SDL_BLENDMODE_NONE);
+    list.Copy(opaque, {0, 0, 200, 200}, {500.5f, 100, 200, 200}, {255, 255, 255, 255});
+}
+
+// SDL's own state, let go at the end so that the sanitizer build sees no leak.
+struct Sdl {
+    Sdl() { SDL_Init(0); }
+    ~Sdl() { SDL_Quit(); }
+};
+
+TEST(Compositor, RepaintingOnlyWhatChangedDrawsWhatThePlainPathDraws) {
+    const Sdl sdl;
+    Screen repainted, plain;
+    ASSERT_NE(repainted.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+    Compositor fast(repainted.renderer, kW, kH), reference(plain.renderer, kW, kH);
+    reference.SetLayered(false);
+    SDL_Texture* holed[2] = {Square(repainted.renderer, 0xffd04040, true, SDL_BLENDMODE_BLEND),
+                             Square(plain.renderer, 0xffd04040, true, SDL_BLENDMODE_BLEND)};
+    SDL_Texture* opaque[2] = {Square(repainted.renderer, 0xff40d040, false, SDL_BLENDMODE_NONE),
+                              Square(plain.renderer, 0xff40d040, false, SDL_BLENDMODE_NONE)};
+    DrawList a(kW, kH), b(kW, kH);
+    uint64_t failures = 0;
+    for (int n = 0; n < 4; ++n) {
+        Frame(a, n, holed[0], opaque[0]);
+        Frame(b, n, holed[1], opaque[1]);
+        fast.Draw(a, failures);
+        reference.Draw(b, failures);
+        SDL_RenderFlush(repainted.renderer);
+        SDL_RenderFlush(plain.renderer);
+        EXPECT_TRUE(repainted.Pixels() == plain.Pixels()) << "frame " << n;
+    }
+    // After the first frame only the two small panels' rects were drawn again.
+    EXPECT_LT(fast.stats().repaintedPixels, 10000);
+    EXPECT_EQ(failures, 0u);
+    for (SDL_Texture* t : {holed[0], holed[1], opaque[0], opaque[1]}) SDL_DestroyTexture(t);
+}
+
+}  // namespace
+}  // namespace sb::test
+#endif
