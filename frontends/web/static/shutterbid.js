@@ -266,6 +266,14 @@ canvas.addEventListener("pointermove", (e) => pointer(1, e));
 canvas.addEventListener("pointerup", (e) => pointer(2, e));
 canvas.addEventListener("pointercancel", (e) => pointer(2, e));
 canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+// The wheel in notches, up positive: a notch is 100 pixels or 3 lines of the page's scrolling.
+canvas.addEventListener("wheel", (e) => {
+  if (!exports) return;
+  e.preventDefault();
+  const [x, y] = toCanvas(e.clientX, e.clientY);
+  const perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+  exports.sb_wheel(x, y, -e.deltaY / perNotch);
+}, { passive: false });
 window.addEventListener("keydown", (e) => {
   if (e.key === "Escape" && exports && !e.repeat) exports.sb_back_key();
 });
