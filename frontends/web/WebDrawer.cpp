@@ -122,6 +122,7 @@ const WebDrawer::Picture& WebDrawer::Describe(Engine& engine, const std::string&
         if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
             const Json& j = (*pics)[path];
             d.known = true;
+            d.layered = j.contains("layers");
             d.emoji = StringOr(j, "emoji", "");
             d.color = ParsePictureColor(j.contains("color") ? j["color"] : Json(), d.color);
             const std::string shape = StringOr(j, "shape", d.color.a > 0 ? "round" : "none");
@@ -161,6 +162,14 @@ void WebDrawer::DrawPicture(Engine& engine, const std::string& path, const Quad&
         out->Begin(Op::Clip);
         for (float v : {std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), width, std::ceil(q.h) + 1}) out->Add(v);
         q.fill = 1;
+    }
+    if (d.layered) {
+        out->Begin(Op::Picture);
+        out->AddText(path);
+        for (float v : {q.cx, q.cy, q.w, q.h, q.angle}) out->Add(v);
+        out->Add(q.color);
+        if (clipped) out->Begin(Op::Unclip);
+        return;
     }
     const Color back = Times(d.color, q.color);
     const float side = std::min(q.w, q.h);

@@ -54,6 +54,7 @@ private:
         Shape shape = Shape::None;
         std::string label;
         bool known = false;
+        bool layered = false;  // made of layers: the page paints it from content/pictures.json
     };
     void Visit(Engine& engine, GameObject& o, State s);
     void DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy, float scale);
