@@ -290,35 +290,11 @@ void SceneDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float c
 }
 
 void SceneDrawer::AddTarget(HitTarget hit, const State& s) {
-    const HitTarget full = hit;
-    hit.left = std::max(hit.left, s.clipLeft);
-    hit.top = std::max(hit.top, s.clipTop);
-    hit.right = std::min(hit.right, s.clipRight);
-    hit.bottom = std::min(hit.bottom, s.clipBottom);
-    // A control cut down to a sliver at a list's edge is not one a player can see to tap.
-    const float minW = std::min(24.f, full.right - full.left), minH = std::min(24.f, full.bottom - full.top);
-    if (hit.right - hit.left < minW || hit.bottom - hit.top < minH || hit.left >= hit.right || hit.top >= hit.bottom)
-        return;
-    hit.within = s.within;
-    targets.push_back(hit);
+    sb::AddTarget(targets, hit, {s.clipLeft, s.clipTop, s.clipRight, s.clipBottom, s.within});
 }
 
-const HitTarget* SceneDrawer::TargetAt(float x, float y) const {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y) || it->kind == HitTarget::Kind::Scroll || it->kind == HitTarget::Kind::Picture) continue;
-        if (it->kind == HitTarget::Kind::Blocker) return nullptr;
-        return &*it;
-    }
-    return nullptr;
-}
+const HitTarget* SceneDrawer::TargetAt(float x, float y) const { return sb::TargetAt(targets, x, y); }
 
-ScrollView* SceneDrawer::ScrollAt(float x, float y) const {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y)) continue;
-        if (it->kind == HitTarget::Kind::Scroll) return it->scroll;
-        return it->within;
-    }
-    return nullptr;
-}
+ScrollView* SceneDrawer::ScrollAt(float x, float y) const { return sb::ScrollAt(targets, x, y); }
 
 }  // namespace sb

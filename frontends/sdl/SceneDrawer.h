@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "frontends/sdl/HitTargets.h"
 #include "frontends/sdl/Motion.h"
 #include "frontends/sdl/Pictures.h"
 #include "platform/engine/Engine.h"
@@ -14,26 +15,7 @@
 namespace sb {
 
 class Button;
-class Slider;
-class Scrollbar;
 class ParticleEffect;
-class ScrollView;
-
-// A control's rect as drawn (canvas units, y down), in draw order.
-struct HitTarget {
-    // A Scroll target is a scroll view's rect, recorded before its entries: it takes no taps
-    // itself but tells where a drag or the wheel moves the list. A picture that takes no taps is
-    // recorded as drawn (Picture) but never reached.
-    enum class Kind { Button, Slider, Scrollbar, Blocker, Scroll, Picture } kind;
-    float left, top, right, bottom;  // clipped to the scroll views around the object
-    Button* button = nullptr;
-    Slider* slider = nullptr;
-    Scrollbar* scrollbar = nullptr;
-    ScrollView* scroll = nullptr;  // a Scroll target's view
-    ScrollView* within = nullptr;  // the innermost scroll view the object lies in
-    GameObject* object = nullptr;  // the object whose rect this is
-    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
 
 class SceneDrawer {
 public:

@@ -14,14 +14,15 @@ namespace sb::web {
 
 enum class Op : int {
     End = 0,
-    Rect = 1,    // cx cy w h angle fill  r g b a
-    Round = 2,   // cx cy w h radius angle  r g b a
-    Circle = 3,  // cx cy radius  r g b a
-    Emoji = 4,   // text cx cy size angle alpha
-    Clip = 5,    // left top width height
-    Unclip = 6,  //
-    Label = 7,   // align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span:
-                 //   text r g b a size flags(1 bold, 2 italic, 4 line break)
+    Rect = 1,     // cx cy w h angle fill  r g b a
+    Round = 2,    // cx cy w h radius angle  r g b a
+    Circle = 3,   // cx cy radius  r g b a
+    Emoji = 4,    // text cx cy size angle alpha
+    Clip = 5,     // left top width height
+    Unclip = 6,   //
+    Label = 7,    // align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span:
+                  //   text r g b a size flags(1 bold, 2 italic, 4 line break)
+    Picture = 8,  // path cx cy w h angle  r g b a: a picture of layers, painted by the page
 };
 
 class DrawList {

@@ -11,6 +11,7 @@
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace sb::web {
@@ -50,7 +51,7 @@ Color WebDrawer::Look(Color c, const State& s) const {
         const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
         c = Mix(c, {l, l, l, c.a}, s.grey);
     }
-    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha};
+    return {c.r * s.dim, c.g * s.dim, c.b * s.dim, c.a * s.alpha * s.buttonAlpha};
 }
 
 void WebDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButtons, DrawList& list) {
@@ -62,7 +63,7 @@ void WebDrawer::Draw(Engine& engine, const std::vector<Button*>& pressedButtons,
         sceneLoads = engine.sceneLoadCount;
         bursts.clear();
     }
-    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, nullptr};
+    const State root{kCanvasW / 2, kCanvasH / 2, 1, 1, 0, 1, 0, 1, nullptr, {}};
     for (Scene* scene : {engine.activeScene(), &engine.Survivors()}) {
         if (!scene) continue;
         for (size_t i = 0; i < scene->Roots().size(); ++i) Visit(engine, *scene->Roots()[i], root);
@@ -121,6 +122,7 @@ const WebDrawer::Picture& WebDrawer::Describe(Engine& engine, const std::string&
         if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
             const Json& j = (*pics)[path];
             d.known = true;
+            d.layered = j.contains("layers");
             d.emoji = StringOr(j, "emoji", "");
             d.color = ParsePictureColor(j.contains("color") ? j["color"] : Json(), d.color);
             const std::string shape = StringOr(j, "shape", d.color.a > 0 ? "round" : "none");
@@ -160,6 +162,14 @@ void WebDrawer::DrawPicture(Engine& engine, const std::string& path, const Quad&
         out->Begin(Op::Clip);
         for (float v : {std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), width, std::ceil(q.h) + 1}) out->Add(v);
         q.fill = 1;
+    }
+    if (d.layered) {
+        out->Begin(Op::Picture);
+        out->AddText(path);
+        for (float v : {q.cx, q.cy, q.w, q.h, q.angle}) out->Add(v);
+        out->Add(q.color);
+        if (clipped) out->Begin(Op::Unclip);
+        return;
     }
     const Color back = Times(d.color, q.color);
     const float side = std::min(q.w, q.h);
@@ -221,15 +231,19 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     auto* button = o.GetComponent<Button>();
     if (button) {
+        // A button looks as it can be used itself, whatever the button around it.
         mine.button = button;
+        mine.grey = 0;
+        mine.dim = 1;
+        mine.buttonAlpha = 1;
         if (!button->enabled) {
-            mine.grey = std::max(mine.grey, 0.7f);
-            mine.dim *= 0.85f;
+            mine.grey = 0.7f;
+            mine.dim = 0.85f;
         } else if (!button->interactable) {
-            mine.dim *= 0.78f;
-            mine.alpha *= 0.6f;
+            mine.dim = 0.78f;
+            mine.buttonAlpha = 0.6f;
         } else if (std::find(pressed->begin(), pressed->end(), button) != pressed->end()) {
-            mine.dim *= 0.75f;
+            mine.dim = 0.75f;
         }
     }
     HitTarget rect{HitTarget::Kind::Blocker, cx - std::fabs(w) / 2, cy - std::fabs(h) / 2, cx + std::fabs(w) / 2,
@@ -245,18 +259,22 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
         else
             DrawPicture(engine, image->sprite, q);
         drew = image->color.a > 0 || !image->sprite.empty();
+        // A picture or panel takes the taps on it, even a transparent one, for its button or
+        // for nothing, unless it is one that takes no taps.
         HitTarget hit = rect;
-        if (mine.button) {
+        if (!image->raycastTarget) {
+            hit.kind = HitTarget::Kind::Picture;
+        } else if (mine.button) {
             hit.kind = HitTarget::Kind::Button;
             hit.button = mine.button;
         }
-        targets.push_back(hit);
+        AddTarget(targets, hit, s.clip);
     }
     if (button && (!image || !image->enabled)) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Button;
         hit.button = button;
-        targets.push_back(hit);
+        AddTarget(targets, hit, s.clip);
     }
     if (auto* slider = o.GetComponent<Slider>(); slider && slider->enabled) {
         const bool vertical = h > w;
@@ -276,7 +294,7 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Slider;
         hit.slider = slider;
-        targets.push_back(hit);
+        AddTarget(targets, hit, s.clip);
         drew = true;
     }
     if (auto* bar = o.GetComponent<Scrollbar>(); bar && bar->enabled) {
@@ -294,7 +312,7 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
         HitTarget hit = rect;
         hit.kind = HitTarget::Kind::Scrollbar;
         hit.scrollbar = bar;
-        targets.push_back(hit);
+        AddTarget(targets, hit, s.clip);
         drew = true;
     }
     if (auto* text = o.GetComponent<Text>(); text && text->enabled && !text->text.empty()) {
@@ -304,7 +322,22 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
     }
     if (drew) ++objectsDrawn;
 
+    // A scroll view's entries are drawn, and take taps, only inside its rect.
+    auto* view = o.GetComponent<ScrollView>();
+    const bool clips = view && view->enabled;
+    if (clips) {
+        HitTarget area = rect;
+        area.kind = HitTarget::Kind::Scroll;
+        area.scroll = view;
+        AddTarget(targets, area, s.clip);
+        mine.clip = s.clip.Inside(rect, view);
+        out->Begin(Op::Clip);
+        for (float v : {mine.clip.left, mine.clip.top, std::max(0.f, mine.clip.right - mine.clip.left),
+                        std::max(0.f, mine.clip.bottom - mine.clip.top)})
+            out->Add(v);
+    }
     for (size_t i = 0; i < o.Children().size(); ++i) Visit(engine, *o.Children()[i], mine);
+    if (clips) out->Begin(Op::Unclip);
 
     if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying())
         DrawCoins(engine, *particles, cx, cy, mine.scale);
@@ -334,15 +367,6 @@ void WebDrawer::DrawCoins(Engine& engine, ParticleEffect& p, float cx, float cy,
         else
             Circle(x, y, size / 2, {0.98f, 0.8f, 0.2f, fade});
     }
-}
-
-const HitTarget* WebDrawer::TargetAt(float x, float y) const {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y)) continue;
-        if (it->kind == HitTarget::Kind::Blocker) return nullptr;
-        return &*it;
-    }
-    return nullptr;
 }
 
 }  // namespace sb::web

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/HitTargets.h"
 #include "frontends/sdl/Motion.h"
 #include "frontends/web/DrawList.h"
 #include "platform/engine/Engine.h"
@@ -18,20 +19,10 @@ class Button;
 class Slider;
 class Scrollbar;
 class ParticleEffect;
+class ScrollView;
 }  // namespace sb
 
 namespace sb::web {
-
-// A control's rect as drawn (canvas units, y down), in draw order.
-struct HitTarget {
-    enum class Kind { Button, Slider, Scrollbar, Blocker } kind;
-    float left, top, right, bottom;
-    Button* button = nullptr;
-    Slider* slider = nullptr;
-    Scrollbar* scrollbar = nullptr;
-    GameObject* object = nullptr;
-    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
 
 struct Quad {
     float cx = 0, cy = 0, w = 0, h = 0;
@@ -45,13 +36,17 @@ public:
     void Draw(Engine& engine, const std::vector<Button*>& pressed, DrawList& out);
     const std::vector<HitTarget>& Targets() const { return targets; }
     // The top-most control under a point, unless a panel that is not a control covers it.
-    const HitTarget* TargetAt(float x, float y) const;
+    const HitTarget* TargetAt(float x, float y) const { return sb::TargetAt(targets, x, y); }
+    // The scroll view a drag or the wheel at a point moves.
+    ScrollView* ScrollAt(float x, float y) const { return sb::ScrollAt(targets, x, y); }
     int ObjectsDrawn() const { return objectsDrawn; }
 
 private:
     struct State {
-        float cx, cy, scale, alpha, angle, dim, grey;
+        float cx, cy, scale, alpha, angle;
+        float dim, grey, buttonAlpha;  // the nearest button's own look
         Button* button;
+        TargetClip clip;  // where it may draw and take taps
     };
     enum class Shape { None, Box, Round, Circle, Shutter };
     struct Picture {
@@ -60,6 +55,7 @@ private:
         Shape shape = Shape::None;
         std::string label;
         bool known = false;
+        bool layered = false;  // made of layers: the page paints it from content/pictures.json
     };
     void Visit(Engine& engine, GameObject& o, State s);
     Looks looks;

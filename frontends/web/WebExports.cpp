@@ -42,6 +42,11 @@ SB_EXPORT(sb_pointer) void sb_pointer(int kind, int id, float x, float y) {
     if (kind == 2) frontEnd->PointerUp(id, x, y);
 }
 
+// The mouse wheel at a point of the canvas, in notches (up positive).
+SB_EXPORT(sb_wheel) void sb_wheel(float x, float y, float notches) {
+    if (frontEnd) frontEnd->Wheel(x, y, notches);
+}
+
 SB_EXPORT(sb_back_key) void sb_back_key() {
     if (frontEnd) frontEnd->BackKey();
 }

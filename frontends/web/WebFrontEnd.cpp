@@ -9,6 +9,7 @@
 #include "platform/media/Audio.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 
 namespace sb::web {
 namespace {
@@ -16,6 +17,10 @@ constexpr float kCanvasW = 1280, kCanvasH = 720;
 // The longest frame the game is told about: after a stall (a tab in the background) it
 // catches up in one ordinary step, as the window does.
 constexpr float kMaxFrame = 1.f / 3.f;
+// How far a finger moves on a list before the press becomes a drag of the list, and how far a
+// notch of the mouse wheel moves it (canvas units), as in the window.
+constexpr float kDragStart = 12;
+constexpr float kWheelStep = 90;
 
 // How a script names a drawn control: its binding and its object's path.
 std::string Describe(const HitTarget& t) {
@@ -257,6 +262,8 @@ void WebFrontEnd::PointerDown(int id, float x, float y) {
             if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
         }
     }
+    if (!p.slider && !p.scrollbar && drawnSceneLoads == engine.sceneLoadCount) p.list = drawer.ScrollAt(x, y);
+    p.downY = p.lastY = y;
     pointers[id] = p;
     if (p.slider || p.scrollbar) Drag(pointers[id], x, y);
 }
@@ -264,7 +271,34 @@ void WebFrontEnd::PointerDown(int id, float x, float y) {
 void WebFrontEnd::PointerMove(int id, float x, float y) {
     ForgetStale();
     auto it = pointers.find(id);
-    if (it != pointers.end() && (it->second.slider || it->second.scrollbar)) Drag(it->second, x, y);
+    if (it == pointers.end()) return;
+    Pointer& p = it->second;
+    if (p.slider || p.scrollbar) Drag(p, x, y);
+    // A press on a list that moves far enough is a drag of the list, not a tap.
+    if (p.list && !p.dragging && std::fabs(y - p.downY) >= kDragStart) {
+        p.dragging = true;
+        p.button = nullptr;
+    }
+    if (p.dragging && p.list && p.list->isActiveAndEnabled()) p.list->DragBy(y - p.lastY);
+    p.lastY = y;
+}
+
+void WebFrontEnd::Wheel(float x, float y, float notches) {
+    ForgetStale();
+    if (drawnSceneLoads != engine.sceneLoadCount) return;
+    // The wheel moves the list or the scroll bar under the mouse, or the only bar there is.
+    if (ScrollView* list = drawer.ScrollAt(x, y); list && list->isActiveAndEnabled()) {
+        list->DragBy(notches * kWheelStep);
+        return;
+    }
+    Scrollbar* target = nullptr;
+    bool under = false;
+    for (const auto& t : drawer.Targets())
+        if (t.scrollbar && t.scrollbar->isActiveAndEnabled() && !under) {
+            under = t.Contains(x, y);
+            if (!target || under) target = t.scrollbar;
+        }
+    if (target) target->SetValue(target->value() + notches * 0.1f);
 }
 
 void WebFrontEnd::PointerUp(int id, float x, float y) {
@@ -305,7 +339,7 @@ bool WebFrontEnd::Reaches(const HitTarget& own, float x, float y, std::string& w
     if (x < 0 || y < 0 || x > kCanvasW || y > kCanvasH) return why = "is off the canvas", false;
     const auto& targets = drawer.Targets();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (!it->Contains(x, y)) continue;
+        if (it->kind == HitTarget::Kind::Picture || !it->Contains(x, y)) continue;
         if ((own.button && it->button == own.button) || (own.slider && it->slider == own.slider)) return true;
         return why = "is covered by " + Describe(*it), false;
     }

@@ -39,6 +39,8 @@ public:
     void PointerDown(int pointer, float x, float y);
     void PointerMove(int pointer, float x, float y);
     void PointerUp(int pointer, float x, float y);
+    // The mouse wheel turned `notches` (up positive) with the mouse at a point.
+    void Wheel(float x, float y, float notches);
     void BackKey() { engine.PressBackKey(); }
     void SetBackground(bool background);
     // A console line; the answer lines, or "error: WHAT".
@@ -56,7 +58,10 @@ private:
         Slider* slider = nullptr;
         Scrollbar* scrollbar = nullptr;
         HitTarget rect{};
-        float grab = 0;
+        float grab = 0;              // where on the scroll bar's handle it was taken, as a value
+        ScrollView* list = nullptr;  // the list under the press, which a drag moves
+        float downY = 0, lastY = 0;
+        bool dragging = false;
     };
     void Draw();
     void ForgetStale();

@@ -57,6 +57,8 @@ TEST_P(WebDrawerSameAsWindow, ControlsLandWhereTheWindowDrawsThem) {
             EXPECT_EQ(a[i].button, b[i].button);
             EXPECT_EQ(a[i].slider, b[i].slider);
             EXPECT_EQ(a[i].scrollbar, b[i].scrollbar);
+            EXPECT_EQ(a[i].scroll, b[i].scroll);
+            EXPECT_EQ(a[i].within, b[i].within);
             EXPECT_FLOAT_EQ(a[i].left, b[i].left);
             EXPECT_FLOAT_EQ(a[i].top, b[i].top);
             EXPECT_FLOAT_EQ(a[i].right, b[i].right);

@@ -96,12 +96,15 @@ class Player {
     await this.page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
     return true;
   }
-  // As the window test: retried for `seconds`, closing a full-screen ad that comes over it.
+  // As the window test: retried for `seconds`, closing a full-screen ad that comes over it (the
+  // game under it is paused and takes no taps).
   async click(binding, seconds = 3) {
     const end = Date.now() + seconds * 1000;
     for (;;) {
       if (await this.tapNow(binding)) return;
-      if (this.lastError.includes("covered by (AdsSandbox/Overlay)")) await this.tapNow("AdsSandbox.CloseAd");
+      const error = this.lastError;
+      if ((await this.get("AdsSandbox.showing")) !== "") await this.tapNow("AdsSandbox.CloseAd");
+      this.lastError = error;
       if (Date.now() > end) throw new Error(`click ${binding}: ${this.lastError}`);
       await sleep(50);
     }
@@ -292,12 +295,13 @@ async function playCycle(browser, server, makeInput, viewport) {
   await p.click("GameController.OkBtn2Press", 30);
 
   // The take-to-inventory panel: the two dearest items kept, the rest sold at once.
-  await p.click("TakeItemsToInventary.CollectCards 1");
+  await p.click("TakeItemsToInventary.CollectCards 0");
   await p.click("TakeItemsToInventary.CollectCards 3");
   assert.equal(await p.get("TakeItemsToInventary.TotalCollectItems.text"), "2/3");
   await p.shot("04-take-to-inventory");
   await p.click("TakeItemsToInventary.TakeInventoryBtn");
   await p.click("TakeItemsToInventary.BadProfitBtn");
+  await p.reach("LoadingScene");
   await p.reach("Inventory");
   await p.closeAds();
   assert.equal(await p.pref("TotalCards"), 2);
@@ -312,7 +316,7 @@ async function playCycle(browser, server, makeInput, viewport) {
   await p.click("PawnShop.OkBtnPress", 30);
   await p.click("PawnShop.SlotAdd");
   await p.click("PawnShop.AddOfferBtn 0");
-  await p.click("PawnShop.RemoveFromInventory 63 210 63");
+  await p.click("PawnShop.RemoveFromInventory 64 220 64");
   await p.click("PawnShop.OkBtn2Press", 30);
   await p.drag("PawnShop.OnSliderValueChanged" + (await p.argsOf("PawnShop.OnSliderValueChanged")), 300);
   await p.click("PawnShop.PriceDoneBtn" + (await p.argsOf("PawnShop.PriceDoneBtn")));
@@ -376,6 +380,96 @@ test("the browser build plays a new player's cycle by mouse and by touch, and ke
   try {
     await playCycle(browser, server, mouse, { width: 1280, height: 720 });
     await playCycle(browser, server, finger, { width: 844, height: 390 });
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// Twelve cards and twelve slots in the pawn shop, more than its slot row shows at once: the
+// add-slot button each time and then the last slot are brought into view by the mouse wheel
+// alone, and a finger dragging the row down takes it back to its start.
+test("the pawn shop's long slot row scrolls by the wheel and by a finger", { timeout: 180000 }, async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const page = await context.newPage();
+    await page.goto(origin + "/index.html?start=none");
+    const prefs = {};
+    for (const k of ["GameFirstTimePlay", "TutorialIndication", "InventoryHint", "PawnShopSlotHint", "PawnShopSlot2Hint", "PawnShopSlot3Hint"]) prefs[k] = 1;
+    const cards = { cards: Array.from({ length: 12 }, (_, i) => ({ spriteName: String(i + 1), amount: 101 + i })) };
+    await page.evaluate(async (files) => {
+      const { BrowserStorage } = await import("/storage.js");
+      const s = await BrowserStorage.open();
+      for (const [name, text] of Object.entries(files)) {
+        s.files.set(name, new TextEncoder().encode(text));
+        s.dirty.add(name);
+      }
+      s.commit();
+      await s.settled();
+    }, { "prefs.json": JSON.stringify(prefs), "cardsData.json": JSON.stringify(cards) });
+    await page.goto(origin + "/?seed=7&start=PawnShop");
+    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    const p = new Player(page, mouse(page));
+    await p.closeAds();
+    const seen = async (binding) => (await p.attempt("locate " + binding)).ok;
+    const frames = () => page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
+    const [rowX, rowY] = await p.toPage(640, 355);
+    // One notch at a time over the row (down is a positive deltaY), until the control shows.
+    const wheelUntilSeen = async (binding, deltaY, notches = 24) => {
+      await page.mouse.move(rowX, rowY);
+      for (let i = 0; i < notches; i++) {
+        if (await seen(binding)) return true;
+        await page.mouse.wheel(0, deltaY);
+        await frames();
+      }
+      return seen(binding);
+    };
+    const slotsNow = async () => (await p.game("buttons")).filter((r) => r[0] === "PawnShop.AddOfferBtn")
+      .map((r) => r.slice(1).map((a) => " " + (typeof a === "string" ? `"${a}"` : JSON.stringify(a))).join(""));
+
+    for (let i = 0; i < 12; i++) {
+      assert.ok(await wheelUntilSeen("PawnShop.SlotAdd", 100), `the add-slot button after ${i} slots: ${p.lastError}`);
+      await p.click("PawnShop.SlotAdd");
+    }
+    const slots = await slotsNow();
+    assert.equal(slots.length, 12);
+    const first = "PawnShop.AddOfferBtn" + slots[0], last = "PawnShop.AddOfferBtn" + slots[slots.length - 1];
+    // Up to the row's start, where the last slot is out of view; then down to it by the wheel.
+    assert.ok(await wheelUntilSeen(first, -100), "the first slot: " + p.lastError);
+    for (let i = 0; i < 24 && (await seen(last)); i++) {
+      await page.mouse.wheel(0, -100);
+      await frames();
+    }
+    assert.ok(!(await seen(last)), "the last slot shows with the row at its start");
+    assert.ok(await wheelUntilSeen(last, 100), "the last slot by the wheel: " + p.lastError);
+    for (let i = 0; i < 6; i++) await page.mouse.wheel(0, 100);
+    await frames();
+    assert.ok(await seen(last), "the last slot at the row's end: " + p.lastError);
+
+    // A finger dragging the row down brings it back to its start, where the last slot is out
+    // of view again.
+    const touch = await finger(page);
+    const [, top] = await p.toPage(640, 150), [, bottom] = await p.toPage(640, 600);
+    for (let i = 0; i < 4 && (await seen(last)); i++) {
+      await touch.down([rowX, top]);
+      for (let k = 1; k <= 8; k++) await touch.move([rowX, top + ((bottom - top) * k) / 8]);
+      await touch.up();
+      await frames();
+    }
+    assert.ok(!(await seen(last)), "the last slot still shows after dragging the row down");
+    assert.ok(await seen(first), "the first slot after dragging the row down: " + p.lastError);
+    await p.click(first);
+    assert.ok((await p.game("buttons")).some((r) => r[0] === "PawnShop.RemoveFromInventory"), "the chooser opened");
+    const log = await page.evaluate(() => window.shutterbid.log);
+    assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
+    await context.close();
   } finally {
     await browser.close();
     server.close();

@@ -6,6 +6,7 @@
 import { MemoryFiles, makeWasi } from "./wasi.js";
 import { BrowserStorage } from "./storage.js";
 import { Sound } from "./sound.js";
+import { Art } from "./art.js";
 
 const W = 1280, H = 720;
 const canvas = document.getElementById("game");
@@ -22,6 +23,7 @@ const wasi = makeWasi(files, {
   onStderr: (l) => { log.push(l); console.log(l); },
 });
 let exports = null;
+let art = null;
 
 function cstring(ptr) {
   const b = new Uint8Array(exports.memory.buffer);
@@ -238,6 +240,18 @@ function paint() {
         spans.push({ text: strings[s], color: [r, g, b, a], size, bold: !!(flags & 1), italic: !!(flags & 2), lineBreak: !!(flags & 4) });
       }
       drawLabel(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], [h[9], h[10], h[11], h[12]], spans);
+    } else if (op === 8) {
+      const [s, cx, cy, w, h, angle, r, g, b, a] = ops.subarray(i, (i += 10));
+      if (w === 0 || h === 0 || a <= 0) continue;
+      // Made at the size it covers on the screen, so that it is copied, not scaled.
+      const picture = art.image(strings[s], Math.abs(w) * view.scale, Math.abs(h) * view.scale, [r, g, b]);
+      if (!picture) continue;
+      ctx.save();
+      place(cx, cy, angle);
+      ctx.scale(Math.sign(w), Math.sign(h));
+      ctx.globalAlpha = Math.min(1, a);
+      ctx.drawImage(picture, -Math.abs(w) / 2, -Math.abs(h) / 2, Math.abs(w), Math.abs(h));
+      ctx.restore();
     } else {
       throw new Error("unknown drawing op " + op + " at " + (i - 1));
     }
@@ -266,6 +280,14 @@ canvas.addEventListener("pointermove", (e) => pointer(1, e));
 canvas.addEventListener("pointerup", (e) => pointer(2, e));
 canvas.addEventListener("pointercancel", (e) => pointer(2, e));
 canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+// The wheel in notches, up positive: a notch is 100 pixels or 3 lines of the page's scrolling.
+canvas.addEventListener("wheel", (e) => {
+  if (!exports) return;
+  e.preventDefault();
+  const [x, y] = toCanvas(e.clientX, e.clientY);
+  const perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+  exports.sb_wheel(x, y, -e.deltaY / perNotch);
+}, { passive: false });
 window.addEventListener("keydown", (e) => {
   if (e.key === "Escape" && exports && !e.repeat) exports.sb_back_key();
 });
@@ -316,6 +338,7 @@ async function main() {
   storage.memory = exports.memory;
   exports._initialize();
   sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
+  art = new Art(JSON.parse(content["pictures.json"] || "{}"), JSON.parse(content["items.json"] || "{}"));
   const seed = Number(params.get("seed") || 0) >>> 0;
   if (!withString(params.get("start") || "", (p) => exports.sb_start(p, seed))) {
     status.textContent = "Unknown scene " + params.get("start");
