@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "frontends/sdl/RichText.h"
@@ -18,8 +19,6 @@ constexpr int kMaxDepth = 6;
 constexpr float kMaxFraction = 16;
 // The largest picture made, in pixels on a side.
 constexpr int kMaxSide = 4096;
-// Made textures kept before all are let go (sizes that come and go: a growing pop-up).
-constexpr size_t kMaxTextures = 384;
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
@@ -58,21 +57,24 @@ int Bucket(float v, bool exact) {
 }
 }  // namespace
 
-// Premultiplied colour, one float per channel, row by row from the top.
+// Premultiplied colour, 16 bits per channel (a full-screen backdrop is painted in 7 MB, not the
+// 15 MB of floats, and still far finer than the 8 bits it ends in), row by row from the top.
 struct Art::Canvas {
+    static constexpr float kOne = 65535.f;
     int w = 0, h = 0;
-    std::vector<float> px;
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.f) {}
-    float* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
+    std::vector<uint16_t> px;
+    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0) {}
+    uint16_t* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
+    static uint16_t Level(float v) { return static_cast<uint16_t>(Clamp01(v) * kOne + 0.5f); }
     // `c` (premultiplied) over the pixel, at coverage k.
     void Over(int x, int y, const float c[4], float k) {
         if (k <= 0) return;
-        float* d = At(x, y);
-        const float a = c[3] * k, rest = 1 - a;
-        d[0] = c[0] * k + d[0] * rest;
-        d[1] = c[1] * k + d[1] * rest;
-        d[2] = c[2] * k + d[2] * rest;
-        d[3] = a + d[3] * rest;
+        uint16_t* d = At(x, y);
+        const float a = c[3] * k, rest = (1 - a) / kOne;
+        d[0] = Level(c[0] * k + static_cast<float>(d[0]) * rest);
+        d[1] = Level(c[1] * k + static_cast<float>(d[1]) * rest);
+        d[2] = Level(c[2] * k + static_cast<float>(d[2]) * rest);
+        d[3] = Level(a + static_cast<float>(d[3]) * rest);
     }
     // Bilinear, premultiplied; transparent outside.
     void Sample(float sx, float sy, float out[4]) const {
@@ -85,9 +87,9 @@ struct Art::Canvas {
             for (int i = 0; i < 2; ++i) {
                 const int x = x0 + i, y = y0 + j;
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
-                const float* s = &px[(static_cast<size_t>(y) * w + x) * 4];
-                for (int c = 0; c < 4; ++c) out[c] += s[c] * k;
+                const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy) / kOne;
+                const uint16_t* s = &px[(static_cast<size_t>(y) * w + x) * 4];
+                for (int c = 0; c < 4; ++c) out[c] += static_cast<float>(s[c]) * k;
             }
     }
     static Canvas From(SDL_Surface* surface) {
@@ -99,11 +101,11 @@ struct Art::Canvas {
             for (int x = 0; x < c.w; ++x) {
                 const Uint32 p = row[x];
                 const float a = static_cast<float>(p >> 24) / 255.f;
-                float* d = c.At(x, y);
-                d[0] = static_cast<float>(p >> 16 & 255) / 255.f * a;
-                d[1] = static_cast<float>(p >> 8 & 255) / 255.f * a;
-                d[2] = static_cast<float>(p & 255) / 255.f * a;
-                d[3] = a;
+                uint16_t* d = c.At(x, y);
+                d[0] = Level(static_cast<float>(p >> 16 & 255) / 255.f * a);
+                d[1] = Level(static_cast<float>(p >> 8 & 255) / 255.f * a);
+                d[2] = Level(static_cast<float>(p & 255) / 255.f * a);
+                d[3] = Level(a);
             }
         }
         return c;
@@ -115,10 +117,11 @@ struct Art::Canvas {
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < w; ++x) {
-                const float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-                const float a = p[3];
-                const float k = a > 1e-4f ? 1 / a : 0;
-                row[x] = byte(a) << 24 | byte(p[0] * k) << 16 | byte(p[1] * k) << 8 | byte(p[2] * k);
+                const uint16_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                const float a = static_cast<float>(p[3]) / kOne;
+                const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
+                row[x] = byte(a) << 24 | byte(static_cast<float>(p[0]) * k) << 16 |
+                         byte(static_cast<float>(p[1]) * k) << 8 | byte(static_cast<float>(p[2]) * k);
             }
         }
         return s;
@@ -214,8 +217,8 @@ void Premultiply(Color c, float out[4]) {
 Art::Art(Library& l, TTF_Font* emoji) : library(l), emojiFont(emoji) {}
 
 Art::~Art() {
-    textures.clear();
-    glyphs.clear();
+    textures.Clear();
+    glyphs.Clear();
     for (auto& [size, font] : textFonts)
         if (font) TTF_CloseFont(font);
 }
@@ -383,11 +386,10 @@ std::string Art::Problem(const std::string& path) {
 
 SDL_Surface* Art::Glyph(const std::string& emoji) {
     if (!emojiFont) return nullptr;
-    auto it = glyphs.find(emoji);
-    if (it == glyphs.end())
-        it = glyphs.emplace(emoji, SurfacePtr(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255})))
-                 .first;
-    return it->second.get();
+    if (SurfacePtr* found = glyphs.Find(emoji, frame)) return found->get();
+    SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255}));
+    const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
+    return glyphs.Put(emoji, std::move(glyph), bytes + 64, frame).get();
 }
 
 TTF_Font* Art::TextFont(int pixels) {
@@ -518,31 +520,35 @@ SurfacePtr Art::Render(const std::string& path, int w, int h) {
 Picture Art::Texture(Painter& painter, const std::string& path, float w, float h, float alpha) {
     const float scale = painter.OutputScale();
     if (!(w * scale >= 1) || !(h * scale >= 1)) return {};
-    auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
-    auto it = textures.find(exact);
+    frame = painter.Frame();
+    const auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
+    Made* made = textures.Find(exact, frame);
     const bool few = sizesMade[path] < kExactSizes;
     const auto key = few ? exact : std::make_tuple(path, Bucket(w * scale, false), Bucket(h * scale, false));
-    if (it == textures.end()) it = textures.find(key);
-    if (it == textures.end()) {
-        if (textures.size() >= kMaxTextures) {
-            textures.clear();
-            sizesMade.clear();
-        }
-        Made made;
+    if (!made) made = textures.Find(key, frame);
+    if (!made) {
+        Made fresh;
+        size_t bytes = 64;
         if (SurfacePtr s = Render(path, std::get<1>(key), std::get<2>(key))) {
-            made.texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s.get()));
-            made.opaque = true;
-            for (int y = 0; y < s->h && made.opaque; ++y) {
+            fresh.texture = painter.MakeTexture(s.get());
+            fresh.opaque = true;
+            for (int y = 0; y < s->h && fresh.opaque; ++y) {
                 const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-                for (int x = 0; x < s->w && made.opaque; ++x) made.opaque = row[x] >> 24 == 255;
+                for (int x = 0; x < s->w && fresh.opaque; ++x) fresh.opaque = row[x] >> 24 == 255;
             }
+            bytes += static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
         }
         ++sizesMade[path];
-        it = textures.emplace(key, std::move(made)).first;
+        made = &textures.Put(key, std::move(fresh), bytes, frame);
     }
-    SDL_Texture* t = it->second.texture.get();
-    if (t) SDL_SetTextureBlendMode(t, it->second.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* t = made->texture.get();
+    if (t) SDL_SetTextureBlendMode(t, made->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return {t, w, h};
+}
+
+void Art::EndFrame(uint64_t drawn) {
+    textures.Trim(drawn);
+    glyphs.Trim(drawn);
 }
 
 }  // namespace sb

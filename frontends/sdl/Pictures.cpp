@@ -112,6 +112,7 @@ void Pictures::EndFrame() {
     const uint64_t frame = painter.Frame();
     glyphs.Trim(frame);
     emojis.Trim(frame);
+    composer->EndFrame(frame);
 }
 
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {

@@ -40,7 +40,7 @@ public:
     // Lets the least recently used pictures go down to the caches' bounds; once per frame,
     // after the frame was drawn.
     void EndFrame();
-    size_t CacheBytes() const { return glyphs.Bytes() + emojis.Bytes(); }
+    size_t CacheBytes() const { return glyphs.Bytes() + emojis.Bytes() + composer->CacheBytes(); }
     Art& art() { return *composer; }
 
 private:
