@@ -3,6 +3,7 @@
 // on the CPU, with proper alpha compositing and smoothed edges, and kept as a texture in a cache
 // bounded in bytes (the least recently used let go at frame end, never one the frame draws).
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ private:
     struct Canvas;
     const ArtPicture* Find(const std::string& path, std::string& problem);
     bool Paint(Canvas& canvas, const std::string& path, int depth, std::string& problem);
+    // Paints the picture at w x h pixels band by band, handing each band to `painted`; false
+    // (the problem reported once) when it cannot be drawn.
+    bool PaintBands(const std::string& path, int w, int h, const std::function<void(const Canvas&)>& painted);
     SDL_Surface* Glyph(const std::string& emoji);
     TTF_Font* TextFont(int pixels);
 
