@@ -391,12 +391,12 @@ std::string Art::Problem(const std::string& path) {
     return problem;
 }
 
-SDL_Surface* Art::Glyph(const std::string& emoji) {
+SDL_Surface* Art::Glyph(const std::string& emoji, uint64_t used) {
     if (!emojiFont) return nullptr;
-    if (SurfacePtr* found = glyphs.Find(emoji, frame)) return found->get();
+    if (SurfacePtr* found = glyphs.Find(emoji, used)) return found->get();
     SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255}));
     const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
-    return glyphs.Put(emoji, std::move(glyph), bytes + 64, frame).get();
+    return glyphs.Put(emoji, std::move(glyph), bytes + 64, used).get();
 }
 
 TTF_Font* Art::TextFont(int pixels) {
@@ -475,7 +475,7 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
             SurfacePtr own;
             SDL_Surface* s = nullptr;
             if (l.kind == ArtLayer::Kind::Emoji) {
-                s = Glyph(l.source);
+                s = Glyph(l.source, frame);
                 if (!s && emojiFont) return problem = "the emoji font has no " + l.source, false;
             } else if (TTF_Font* font = TextFont(std::max(4, static_cast<int>(f.h * 0.8f)))) {
                 own.reset(TTF_RenderUTF8_Blended(font, l.source.c_str(), {255, 255, 255, 255}));

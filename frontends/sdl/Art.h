@@ -69,9 +69,12 @@ public:
     void EndFrame(uint64_t frame);
     size_t CacheBytes() const { return textures.Bytes() + glyphs.Bytes(); }
     size_t CachedTextures() const { return textures.Size(); }
+    // The emoji as the colour emoji font draws it (its one size), kept for whoever scales it;
+    // used in `frame`. Null without the font.
+    SDL_Surface* Glyph(const std::string& emoji, uint64_t frame);
     // Bounds that hold the busiest screen's pictures (backdrops included) with room to spare.
     static constexpr size_t kTextureBytes = 12u << 20;
-    static constexpr size_t kGlyphBytes = 2u << 20;
+    static constexpr size_t kGlyphBytes = 4u << 20;
 
 private:
     struct Canvas;
@@ -80,7 +83,6 @@ private:
     // Paints the picture at w x h pixels band by band, handing each band to `painted`; false
     // (the problem reported once) when it cannot be drawn.
     bool PaintBands(const std::string& path, int w, int h, const std::function<void(const Canvas&)>& painted);
-    SDL_Surface* Glyph(const std::string& emoji);
     TTF_Font* TextFont(int pixels);
 
     Library& library;
