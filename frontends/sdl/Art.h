@@ -68,7 +68,6 @@ public:
     // frame `frame` drew; once per frame, after the frame was drawn.
     void EndFrame(uint64_t frame);
     size_t CacheBytes() const { return textures.Bytes() + glyphs.Bytes(); }
-    size_t CachedTextures() const { return textures.Size(); }
     // The emoji as the colour emoji font draws it (its one size), kept for whoever scales it;
     // used in `frame`. Null without the font.
     SDL_Surface* Glyph(const std::string& emoji, uint64_t frame);
