@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "frontends/sdl/RichText.h"
 #include "platform/engine/Log.h"
@@ -18,8 +20,8 @@ constexpr int kMaxDepth = 6;
 constexpr float kMaxFraction = 16;
 // The largest picture made, in pixels on a side.
 constexpr int kMaxSide = 4096;
-// Made textures kept before all are let go (sizes that come and go: a growing pop-up).
-constexpr size_t kMaxTextures = 384;
+// Pixels painted at once: a larger picture is painted in bands of rows (8 bytes a pixel).
+constexpr int kBandPixels = 1 << 17;
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
@@ -58,21 +60,29 @@ int Bucket(float v, bool exact) {
 }
 }  // namespace
 
-// Premultiplied colour, one float per channel, row by row from the top.
+// Premultiplied colour, 16 bits per channel (far finer than the 8 bits it ends in), row by row
+// from the top: the whole picture, or a band of its rows (`rows` from `top`), so that a
+// full-screen backdrop is painted band by band in well under a megabyte.
 struct Art::Canvas {
+    static constexpr float kOne = 65535.f;
     int w = 0, h = 0;
-    std::vector<float> px;
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.f) {}
-    float* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
+    int top = 0, rows = 0;
+    std::vector<uint16_t> px;
+    Canvas(int width, int height) : Canvas(width, height, 0, height) {}
+    Canvas(int width, int height, int first, int count)
+        : w(width), h(height), top(first), rows(count), px(static_cast<size_t>(width) * count * 4, 0) {}
+    bool Banded() const { return top > 0 || rows < h; }
+    uint16_t* At(int x, int y) { return &px[(static_cast<size_t>(y - top) * w + x) * 4]; }
+    static uint16_t Level(float v) { return static_cast<uint16_t>(Clamp01(v) * kOne + 0.5f); }
     // `c` (premultiplied) over the pixel, at coverage k.
     void Over(int x, int y, const float c[4], float k) {
         if (k <= 0) return;
-        float* d = At(x, y);
-        const float a = c[3] * k, rest = 1 - a;
-        d[0] = c[0] * k + d[0] * rest;
-        d[1] = c[1] * k + d[1] * rest;
-        d[2] = c[2] * k + d[2] * rest;
-        d[3] = a + d[3] * rest;
+        uint16_t* d = At(x, y);
+        const float a = c[3] * k, rest = (1 - a) / kOne;
+        d[0] = Level(c[0] * k + static_cast<float>(d[0]) * rest);
+        d[1] = Level(c[1] * k + static_cast<float>(d[1]) * rest);
+        d[2] = Level(c[2] * k + static_cast<float>(d[2]) * rest);
+        d[3] = Level(a + static_cast<float>(d[3]) * rest);
     }
     // Bilinear, premultiplied; transparent outside.
     void Sample(float sx, float sy, float out[4]) const {
@@ -84,10 +94,10 @@ struct Art::Canvas {
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 2; ++i) {
                 const int x = x0 + i, y = y0 + j;
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
-                const float* s = &px[(static_cast<size_t>(y) * w + x) * 4];
-                for (int c = 0; c < 4; ++c) out[c] += s[c] * k;
+                if (x < 0 || y < top || x >= w || y >= top + rows) continue;
+                const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy) / kOne;
+                const uint16_t* s = &px[(static_cast<size_t>(y - top) * w + x) * 4];
+                for (int c = 0; c < 4; ++c) out[c] += static_cast<float>(s[c]) * k;
             }
     }
     static Canvas From(SDL_Surface* surface) {
@@ -99,29 +109,28 @@ struct Art::Canvas {
             for (int x = 0; x < c.w; ++x) {
                 const Uint32 p = row[x];
                 const float a = static_cast<float>(p >> 24) / 255.f;
-                float* d = c.At(x, y);
-                d[0] = static_cast<float>(p >> 16 & 255) / 255.f * a;
-                d[1] = static_cast<float>(p >> 8 & 255) / 255.f * a;
-                d[2] = static_cast<float>(p & 255) / 255.f * a;
-                d[3] = a;
+                uint16_t* d = c.At(x, y);
+                d[0] = Level(static_cast<float>(p >> 16 & 255) / 255.f * a);
+                d[1] = Level(static_cast<float>(p >> 8 & 255) / 255.f * a);
+                d[2] = Level(static_cast<float>(p & 255) / 255.f * a);
+                d[3] = Level(a);
             }
         }
         return c;
     }
-    SurfacePtr ToSurface() const {
-        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!s) return s;
+    // The rows held, written into `s` (ARGB, straight alpha, as wide) from its row `at` down.
+    void Into(SDL_Surface* s, int at) const {
         auto byte = [](float v) { return static_cast<Uint32>(std::lround(Clamp01(v) * 255.f)); };
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int y = top; y < top + rows; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + (y - top + at) * s->pitch);
             for (int x = 0; x < w; ++x) {
-                const float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-                const float a = p[3];
-                const float k = a > 1e-4f ? 1 / a : 0;
-                row[x] = byte(a) << 24 | byte(p[0] * k) << 16 | byte(p[1] * k) << 8 | byte(p[2] * k);
+                const uint16_t* p = &px[(static_cast<size_t>(y - top) * w + x) * 4];
+                const float a = static_cast<float>(p[3]) / kOne;
+                const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
+                row[x] = byte(a) << 24 | byte(static_cast<float>(p[0]) * k) << 16 |
+                         byte(static_cast<float>(p[1]) * k) << 8 | byte(static_cast<float>(p[2]) * k);
             }
         }
-        return s;
     }
 };
 
@@ -140,7 +149,8 @@ struct Frame {
     }
 };
 
-Frame FrameOf(const ArtLayer& l, int cw, int ch, float margin) {
+// `top` and `bottom` bound the rows painted (a band of the picture).
+Frame FrameOf(const ArtLayer& l, int cw, int ch, int top, int bottom, float margin) {
     Frame f{};
     f.cx = static_cast<float>(cw) * (0.5f + l.x);
     f.cy = static_cast<float>(ch) * (0.5f - l.y);
@@ -152,9 +162,9 @@ Frame FrameOf(const ArtLayer& l, int cw, int ch, float margin) {
     const float ex = (std::fabs(f.cs) * f.w + std::fabs(f.sn) * f.h) / 2 + margin;
     const float ey = (std::fabs(f.sn) * f.w + std::fabs(f.cs) * f.h) / 2 + margin;
     f.x0 = std::max(0, static_cast<int>(std::floor(f.cx - ex)));
-    f.y0 = std::max(0, static_cast<int>(std::floor(f.cy - ey)));
+    f.y0 = std::max(top, static_cast<int>(std::floor(f.cy - ey)));
     f.x1 = std::min(cw, static_cast<int>(std::ceil(f.cx + ex)));
-    f.y1 = std::min(ch, static_cast<int>(std::ceil(f.cy + ey)));
+    f.y1 = std::min(bottom, static_cast<int>(std::ceil(f.cy + ey)));
     return f;
 }
 
@@ -214,8 +224,8 @@ void Premultiply(Color c, float out[4]) {
 Art::Art(Library& l, TTF_Font* emoji) : library(l), emojiFont(emoji) {}
 
 Art::~Art() {
-    textures.clear();
-    glyphs.clear();
+    textures.Clear();
+    glyphs.Clear();
     for (auto& [size, font] : textFonts)
         if (font) TTF_CloseFont(font);
 }
@@ -381,13 +391,12 @@ std::string Art::Problem(const std::string& path) {
     return problem;
 }
 
-SDL_Surface* Art::Glyph(const std::string& emoji) {
+SDL_Surface* Art::Glyph(const std::string& emoji, uint64_t used) {
     if (!emojiFont) return nullptr;
-    auto it = glyphs.find(emoji);
-    if (it == glyphs.end())
-        it = glyphs.emplace(emoji, SurfacePtr(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255})))
-                 .first;
-    return it->second.get();
+    if (SurfacePtr* found = glyphs.Find(emoji, used)) return found->get();
+    SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255}));
+    const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
+    return glyphs.Put(emoji, std::move(glyph), bytes + 64, used).get();
 }
 
 TTF_Font* Art::TextFont(int pixels) {
@@ -410,7 +419,7 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
             l.kind != ArtLayer::Kind::Emoji && l.kind != ArtLayer::Kind::Text && l.kind != ArtLayer::Kind::Picture;
         if (shape) {
             const float t = std::max(0.f, l.outlineWidth * side);
-            const Frame f = FrameOf(l, canvas.w, canvas.h, 1);
+            const Frame f = FrameOf(l, canvas.w, canvas.h, canvas.top, canvas.top + canvas.rows, 1);
             float fill[4], edge[4];
             Premultiply(l.outline, edge);
             for (int y = f.y0; y < f.y1; ++y)
@@ -447,7 +456,10 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
         }
 
         // A picture of its own, stamped into the layer's rect.
-        Frame f = FrameOf(l, canvas.w, canvas.h, 1);
+        Frame f = FrameOf(l, canvas.w, canvas.h, canvas.top, canvas.top + canvas.rows, 1);
+        // A band the layer does not reach paints nothing of it (the whole picture, painted once
+        // to check it, has reported any problem inside).
+        if (canvas.Banded() && f.y0 >= f.y1) continue;
         // A picture inside is painted at its layer's size, as far as the largest picture made.
         const int lw = std::clamp(static_cast<int>(std::lround(f.w)), 1, kMaxSide),
                   lh = std::clamp(static_cast<int>(std::lround(f.h)), 1, kMaxSide);
@@ -463,7 +475,7 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
             SurfacePtr own;
             SDL_Surface* s = nullptr;
             if (l.kind == ArtLayer::Kind::Emoji) {
-                s = Glyph(l.source);
+                s = Glyph(l.source, frame);
                 if (!s && emojiFont) return problem = "the emoji font has no " + l.source, false;
             } else if (TTF_Font* font = TextFont(std::max(4, static_cast<int>(f.h * 0.8f)))) {
                 own.reset(TTF_RenderUTF8_Blended(font, l.source.c_str(), {255, 255, 255, 255}));
@@ -503,46 +515,72 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
     return true;
 }
 
+bool Art::PaintBands(const std::string& path, int w, int h, const std::function<void(const Canvas&)>& painted) {
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+    const int band = std::clamp(kBandPixels / w, 1, h);
+    std::string problem;
+    // A picture painted in bands is checked whole first, on a probe: a band that a broken layer
+    // does not reach would not find the fault.
+    Canvas probe(2, 2);
+    bool drawn = band == h || Paint(probe, path, 0, problem);
+    for (int top = 0; drawn && top < h; top += band) {
+        Canvas canvas(w, h, top, std::min(band, h - top));
+        drawn = Paint(canvas, path, 0, problem);
+        if (drawn) painted(canvas);
+    }
+    if (!drawn && problems.emplace("drawn:" + path, problem).second)
+        Log::Warning("Picture " + path + " cannot be drawn: " + problem);
+    return drawn;
+}
+
 SurfacePtr Art::Render(const std::string& path, int w, int h) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-    Canvas canvas(w, h);
-    std::string problem;
-    if (!Paint(canvas, path, 0, problem)) {
-        if (problems.emplace("drawn:" + path, problem).second)
-            Log::Warning("Picture " + path + " cannot be drawn: " + problem);
-        return nullptr;
-    }
-    return canvas.ToSurface();
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out || !PaintBands(path, w, h, [&](const Canvas& band) { band.Into(out.get(), band.top); })) return nullptr;
+    return out;
 }
 
 Picture Art::Texture(Painter& painter, const std::string& path, float w, float h, float alpha) {
     const float scale = painter.OutputScale();
     if (!(w * scale >= 1) || !(h * scale >= 1)) return {};
-    auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
-    auto it = textures.find(exact);
+    frame = painter.Frame();
+    const auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
+    Made* made = textures.Find(exact, frame);
     const bool few = sizesMade[path] < kExactSizes;
     const auto key = few ? exact : std::make_tuple(path, Bucket(w * scale, false), Bucket(h * scale, false));
-    if (it == textures.end()) it = textures.find(key);
-    if (it == textures.end()) {
-        if (textures.size() >= kMaxTextures) {
-            textures.clear();
-            sizesMade.clear();
-        }
-        Made made;
-        if (SurfacePtr s = Render(path, std::get<1>(key), std::get<2>(key))) {
-            made.texture.reset(SDL_CreateTextureFromSurface(painter.renderer(), s.get()));
-            made.opaque = true;
-            for (int y = 0; y < s->h && made.opaque; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-                for (int x = 0; x < s->w && made.opaque; ++x) made.opaque = row[x] >> 24 == 255;
-            }
-        }
+    if (!made) made = textures.Find(key, frame);
+    if (!made) {
+        // Painted band by band straight into the texture: no picture-sized copy on the way.
+        const int pw = std::get<1>(key), ph = std::get<2>(key);
+        Made fresh;
+        fresh.texture = painter.MakeTexture(pw, ph);
+        fresh.opaque = true;
+        SurfacePtr rows(fresh.texture ? SDL_CreateRGBSurfaceWithFormat(0, pw, std::clamp(kBandPixels / pw, 1, ph), 32,
+                                                                       SDL_PIXELFORMAT_ARGB8888)
+                                      : nullptr);
+        const bool drawn = rows && PaintBands(path, pw, ph, [&](const Canvas& band) {
+                               band.Into(rows.get(), 0);
+                               for (int y = 0; y < band.rows && fresh.opaque; ++y) {
+                                   const auto* row = reinterpret_cast<const Uint32*>(
+                                       static_cast<const Uint8*>(rows->pixels) + y * rows->pitch);
+                                   for (int x = 0; x < pw && fresh.opaque; ++x) fresh.opaque = row[x] >> 24 == 255;
+                               }
+                               const SDL_Rect at{0, band.top, pw, band.rows};
+                               SDL_UpdateTexture(fresh.texture.get(), &at, rows->pixels, rows->pitch);
+                           });
+        if (!drawn) fresh = {};
         ++sizesMade[path];
-        it = textures.emplace(key, std::move(made)).first;
+        made = &textures.Put(key, std::move(fresh),
+                             drawn ? static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4 + 64 : 64, frame);
     }
-    SDL_Texture* t = it->second.texture.get();
-    if (t) SDL_SetTextureBlendMode(t, it->second.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* t = made->texture.get();
+    if (t) SDL_SetTextureBlendMode(t, made->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return {t, w, h};
+}
+
+void Art::EndFrame(uint64_t drawn) {
+    textures.Trim(drawn);
+    glyphs.Trim(drawn);
 }
 
 }  // namespace sb

@@ -1,7 +1,9 @@
 // Composite pictures: a picture of content/pictures.json given as "layers" (shapes, emoji, text
 // and other pictures, each placed in a part of the picture's box) is painted once per pixel size
-// on the CPU, with proper alpha compositing and smoothed edges, and kept as a texture.
+// on the CPU, with proper alpha compositing and smoothed edges, and kept as a texture in a cache
+// bounded in bytes (the least recently used let go at frame end, never one the frame draws).
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontends/sdl/LruCache.h"
 #include "frontends/sdl/Painter.h"
 #include "platform/media/Library.h"
 
@@ -61,25 +64,39 @@ public:
     // pop-up is) and kept, set to be drawn at `alpha`: an opaque picture drawn opaque
     // is copied without blending (a backdrop costs a plain copy). Empty when it cannot be drawn.
     Picture Texture(Painter& painter, const std::string& path, float w, float h, float alpha);
+    // Lets the least recently used textures and glyphs go down to their bounds, keeping what
+    // frame `frame` drew; once per frame, after the frame was drawn.
+    void EndFrame(uint64_t frame);
+    size_t CacheBytes() const { return textures.Bytes() + glyphs.Bytes(); }
+    // The emoji as the colour emoji font draws it (its one size), kept for whoever scales it;
+    // used in `frame`. Null without the font.
+    SDL_Surface* Glyph(const std::string& emoji, uint64_t frame);
+    // Bounds that hold the busiest screen's pictures: the selection row's fifteen cards (9.6 MB,
+    // 35 ms each to paint again) and a full-screen backdrop; the glyphs of a shop full of items.
+    static constexpr size_t kTextureBytes = 12u << 20;
+    static constexpr size_t kGlyphBytes = 4u << 20;
 
 private:
     struct Canvas;
     const ArtPicture* Find(const std::string& path, std::string& problem);
     bool Paint(Canvas& canvas, const std::string& path, int depth, std::string& problem);
-    SDL_Surface* Glyph(const std::string& emoji);
+    // Paints the picture at w x h pixels band by band, handing each band to `painted`; false
+    // (the problem reported once) when it cannot be drawn.
+    bool PaintBands(const std::string& path, int w, int h, const std::function<void(const Canvas&)>& painted);
     TTF_Font* TextFont(int pixels);
 
     Library& library;
     TTF_Font* emojiFont;
     std::map<std::string, std::optional<ArtPicture>> parsed;
     std::map<std::string, std::string> problems;  // by path, reported once
-    std::map<std::string, SurfacePtr> glyphs;
     std::map<int, TTF_Font*> textFonts;
     struct Made {
         TexturePtr texture;
         bool opaque = false;  // every pixel fully covered
     };
-    std::map<std::tuple<std::string, int, int>, Made> textures;
+    uint64_t frame = 0;  // the painter's frame being drawn, for the caches' use marks
+    LruCache<std::string, SurfacePtr> glyphs{kGlyphBytes};
+    LruCache<std::tuple<std::string, int, int>, Made> textures{kTextureBytes};
     std::map<std::string, int> sizesMade;  // by path: a picture seen at many sizes gets nearby ones
 };
 

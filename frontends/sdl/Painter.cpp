@@ -144,6 +144,16 @@ TexturePtr Painter::MakeTexture(SDL_Surface* surface) {
     return texture;
 }
 
+TexturePtr Painter::MakeTexture(int w, int h) {
+    TexturePtr texture(w > 0 && h > 0 ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h)
+                                      : nullptr);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SetTextureSerial(texture.get());
+    }
+    return texture;
+}
+
 TTF_Font* Painter::Font(int pixels, bool bold, bool italic) {
     pixels = std::clamp(pixels, 4, 400);
     const auto key = std::make_tuple(pixels, bold, italic);

@@ -106,6 +106,8 @@ public:
 
     // A texture from a surface, with the serial the drawing list knows it by; blended.
     TexturePtr MakeTexture(SDL_Surface* surface);
+    // The same for a texture of w x h pixels (ARGB) filled afterwards, part by part.
+    TexturePtr MakeTexture(int w, int h);
 
     void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);

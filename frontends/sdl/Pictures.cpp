@@ -38,7 +38,6 @@ Pictures::Pictures(Painter& p, Library& l) : painter(p), library(l) {
 Pictures::~Pictures() {
     composer.reset();
     emojis.Clear();
-    glyphs.Clear();
     if (emojiFont) TTF_CloseFont(emojiFont);
 }
 
@@ -82,14 +81,9 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
 Picture Pictures::Emoji(const std::string& emoji, float size) {
     if (!emojiFont || emoji.empty()) return {};
     const uint64_t frame = painter.Frame();
-    // The glyph is rendered once at the font's size, and kept scaled to the sizes it is drawn at.
-    SurfacePtr* found = glyphs.Find(emoji, frame);
-    if (!found) {
-        SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), SDL_Color{255, 255, 255, 255}));
-        const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
-        found = &glyphs.Put(emoji, std::move(glyph), bytes + 64, frame);
-    }
-    SDL_Surface* glyph = found->get();
+    // The glyph is rendered once at the font's size (kept by Art, which paints it into pictures
+    // too), and kept scaled to the sizes it is drawn at.
+    SDL_Surface* glyph = composer->Glyph(emoji, frame);
     if (!glyph || glyph->w <= 0 || glyph->h <= 0) return {};
     // Made at the exact pixel size it is drawn at, so that drawing is a plain copy; a moving
     // picture is made at its resting size and scaled.
@@ -110,8 +104,8 @@ Picture Pictures::Emoji(const std::string& emoji, float size) {
 
 void Pictures::EndFrame() {
     const uint64_t frame = painter.Frame();
-    glyphs.Trim(frame);
     emojis.Trim(frame);
+    composer->EndFrame(frame);
 }
 
 void Pictures::DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint) {

@@ -40,7 +40,7 @@ public:
     // Lets the least recently used pictures go down to the caches' bounds; once per frame,
     // after the frame was drawn.
     void EndFrame();
-    size_t CacheBytes() const { return glyphs.Bytes() + emojis.Bytes(); }
+    size_t CacheBytes() const { return emojis.Bytes() + composer->CacheBytes(); }
     Art& art() { return *composer; }
 
 private:
@@ -49,7 +49,6 @@ private:
     Library& library;
     TTF_Font* emojiFont = nullptr;
     std::map<std::string, Description> descriptions;
-    LruCache<std::string, SurfacePtr> glyphs{4u << 20};
     LruCache<std::string, TexturePtr> emojis{8u << 20};  // by emoji and pixel size
     std::unique_ptr<Art> composer;
 };

@@ -397,8 +397,9 @@ struct Window::Impl {
         stats.compositeSeconds += ThreadCpuSeconds() - recorded;
         stats.repaintedPixels += painter->compositor().stats().repaintedPixels;
         if (painter->failures != before) Fail("draw");
-        painter->EndFrame();
+        // The pictures' caches keep what this frame drew: trimmed before the painter's frame moves on.
         pictures->EndFrame();
+        painter->EndFrame();
         stats.objectsDrawn = drawer->ObjectsDrawn();
         stats.opsDrawn = painter->compositor().stats().layerOps + painter->compositor().stats().liveOps;
         stats.liveOps = painter->compositor().stats().liveOps;

@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
@@ -195,6 +198,47 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
         EXPECT_NE(art.Problem(path).find(why), std::string::npos) << path << ": " << art.Problem(path);
         EXPECT_EQ(art.Render(path, 8, 8), nullptr) << path;
     }
+}
+
+TEST_F(Canvas, MadeTexturesStayWithinTheirBoundKeepingWhatTheFrameDraws) {
+    const auto dir = dataDir / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "pictures.json") << R"({
+      "panel": {"layers": [{"shape": "round", "color": "#336699"}]},
+      "badge": {"layers": [{"shape": "circle", "color": "#ffcc00"}]},
+      "wall0": {"layers": [{"picture": "panel"}]}, "wall1": {"layers": [{"picture": "panel"}]},
+      "wall2": {"layers": [{"picture": "panel"}]}, "wall3": {"layers": [{"picture": "panel"}]},
+      "wall4": {"layers": [{"picture": "panel"}]}, "wall5": {"layers": [{"picture": "panel"}]}
+    })";
+    Library library(dir);
+    Art art(library, emojiFont);
+    // A picture drawn at ever new sizes (a pop-up growing over many frames), each a frame of its
+    // own, and a second one drawn in every frame: the store stays within its bound throughout.
+    size_t most = 0;
+    for (int n = 0; n < 160; ++n) {
+        const float side = 200.f + 7.f * static_cast<float>(n);
+        ASSERT_NE(art.Texture(*painter, "panel", side, side * 0.6f, 1).texture, nullptr) << side;
+        ASSERT_NE(art.Texture(*painter, "badge", 64, 64, 1).texture, nullptr);
+        art.EndFrame(painter->Frame());
+        painter->EndFrame();
+        most = std::max(most, art.CacheBytes());
+    }
+    EXPECT_LE(most, Art::kTextureBytes + Art::kGlyphBytes);
+    EXPECT_GT(most, Art::kTextureBytes / 2);  // the sizes did fill it: the bound was what held
+
+    // What a frame draws stays even when the frame alone needs more than the bound, and is
+    // let go in a later frame that no longer draws it.
+    std::vector<SDL_Texture*> drawn;
+    auto wall = [](int n) { return "wall" + std::to_string(n); };
+    for (int n = 0; n < 6; ++n) drawn.push_back(art.Texture(*painter, wall(n), 1280, 720, 1).texture);
+    art.EndFrame(painter->Frame());
+    EXPECT_GT(art.CacheBytes(), Art::kTextureBytes);
+    for (int n = 0; n < 6; ++n)
+        EXPECT_EQ(art.Texture(*painter, wall(n), 1280, 720, 1).texture, drawn[static_cast<size_t>(n)]) << n;
+    painter->EndFrame();
+    art.Texture(*painter, "badge", 64, 64, 1);
+    art.EndFrame(painter->Frame());
+    EXPECT_LE(art.CacheBytes(), Art::kTextureBytes + Art::kGlyphBytes);
 }
 
 // The screens as a player sees them: each scene after it has settled, every label in it (shown
