@@ -5,26 +5,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "frontends/sdl/ContentColors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
 namespace sb {
 namespace {
 constexpr std::string_view kItems = "Level1/";
-
-Color Parse(const Json& v, Color fallback) {
-    if (!v.is_string()) return fallback;
-    Color c;
-    return ParseTextColor(v.get<std::string>(), c) ? c : fallback;
-}
-
-// A stable, pleasant colour for an item without a picture, from its id.
-Color BoxColor(const std::string& id) {
-    const size_t h = std::hash<std::string>{}(id);
-    static const Color kColors[] = {{0.80f, 0.45f, 0.30f, 1}, {0.35f, 0.55f, 0.80f, 1}, {0.45f, 0.70f, 0.40f, 1},
-                                    {0.75f, 0.60f, 0.25f, 1}, {0.60f, 0.40f, 0.70f, 1}, {0.35f, 0.65f, 0.65f, 1}};
-    return kColors[h % (sizeof kColors / sizeof kColors[0])];
-}
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
@@ -51,7 +38,7 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
             d.known = true;
             d.composite = Art::IsComposite(j);
             d.emoji = j.value("emoji", std::string());
-            d.color = Parse(j.value("color", Json()), d.color);
+            d.color = ContentColor(j.value("color", Json()), d.color);
             const std::string shape = j.value("shape", std::string(d.color.a > 0 ? "round" : "none"));
             d.shape = shape == "box"       ? Shape::Box
                       : shape == "round"   ? Shape::Round
@@ -69,7 +56,7 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
                 d.label = item.value("name", id);
                 if (d.emoji.empty()) {
                     d.shape = Shape::Round;
-                    d.color = BoxColor(id);
+                    d.color = ItemBoxColor(id);
                 }
             }
         }
@@ -164,7 +151,7 @@ void Pictures::Draw(const std::string& path, const Quad& shown) {
         DrawEmoji(d.emoji, q.cx, q.cy, side * 0.86f, q.angle, {1, 1, 1, q.color.a});
     } else if (!d.label.empty()) {
         if (d.shape == Shape::None)
-            painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
+            painter.DrawRoundRect(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(ItemBoxColor(d.label), q.color), q.angle);
         LabelLook look{d.label,
                        {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false},
                        1,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "frontends/sdl/ContentColors.h"
 #include "frontends/sdl/Motion.h"
 #include "frontends/sdl/RichText.h"
 #include "platform/engine/Log.h"
@@ -25,20 +26,6 @@ Color Mix(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-Color ParsePictureColor(const Json& v, Color fallback) {
-    if (!v.is_string()) return fallback;
-    Color c;
-    return ParseTextColor(v.get<std::string>(), c) ? c : fallback;
-}
-
-// The same colour the window gives an item without a picture.
-Color BoxColor(const std::string& id) {
-    const size_t h = std::hash<std::string>{}(id);
-    static const Color kColors[] = {{0.80f, 0.45f, 0.30f, 1}, {0.35f, 0.55f, 0.80f, 1}, {0.45f, 0.70f, 0.40f, 1},
-                                    {0.75f, 0.60f, 0.25f, 1}, {0.60f, 0.40f, 0.70f, 1}, {0.35f, 0.65f, 0.65f, 1}};
-    return kColors[h % (sizeof kColors / sizeof kColors[0])];
-}
 
 std::string StringOr(const Json& j, const char* key, std::string fallback) {
     if (!j.contains(key) || !j[key].is_string()) return fallback;
@@ -124,7 +111,7 @@ const WebDrawer::Picture& WebDrawer::Describe(Engine& engine, const std::string&
             d.known = true;
             d.layered = j.contains("layers");
             d.emoji = StringOr(j, "emoji", "");
-            d.color = ParsePictureColor(j.contains("color") ? j["color"] : Json(), d.color);
+            d.color = ContentColor(j.contains("color") ? j["color"] : Json(), d.color);
             const std::string shape = StringOr(j, "shape", d.color.a > 0 ? "round" : "none");
             d.shape = shape == "box"       ? Shape::Box
                       : shape == "round"   ? Shape::Round
@@ -142,7 +129,7 @@ const WebDrawer::Picture& WebDrawer::Describe(Engine& engine, const std::string&
                 d.label = StringOr(item, "name", id);
                 if (d.emoji.empty()) {
                     d.shape = Shape::Round;
-                    d.color = BoxColor(id);
+                    d.color = ItemBoxColor(id);
                 }
             }
         }
@@ -200,7 +187,7 @@ void WebDrawer::DrawPicture(Engine& engine, const std::string& path, const Quad&
         Emoji(d.emoji, q.cx, q.cy, side * 0.86f, q.angle, q.color.a);
     } else if (!d.label.empty()) {
         if (d.shape == Shape::None)
-            Round(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(BoxColor(d.label), q.color), q.angle);
+            Round(q.cx, q.cy, q.w, q.h, side * 0.15f, Times(ItemBoxColor(d.label), q.color), q.angle);
         Label(d.label, {1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, 1, q.w * 0.9f,
               q.h * 0.9f, {q.cx, q.cy, q.w, q.h, q.angle, 1, {1, 1, 1, 1}}, 1);
     }
