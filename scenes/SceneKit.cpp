@@ -24,12 +24,10 @@ const Json& Empty() {
 }  // namespace
 
 SceneKit::SceneKit(Scene& s, std::string contentFile) : scene(s), file(std::move(contentFile)) {
-    const Json* j = Engine::Get().library.ContentFile(file);
-    if (!j || !j->is_object()) {
+    root = Engine::Get().library.ContentFile(file);
+    if (!root || !root->is_object()) {
         Error("(file)", "is missing or not a JSON object");
-        root = Json::object();
-    } else {
-        root = *j;
+        root = &Empty();
     }
 }
 
@@ -40,8 +38,8 @@ void SceneKit::Error(const std::string& field, const std::string& what) {
 }
 
 const Json& SceneKit::Member(const std::string& name) {
-    auto it = root.find(name);
-    if (it == root.end()) {
+    auto it = root->find(name);
+    if (it == root->end()) {
         Error(name, "is missing");
         return Empty();
     }

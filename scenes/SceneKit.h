@@ -29,7 +29,7 @@ public:
 
     Scene& scene;
     const std::string file;
-    const Json& data() const { return root; }
+    const Json& data() const { return *root; }
 
     // Builds the "layout" member (or the given node) under `parent` (a scene root when null).
     GameObject* BuildLayout(const Json& node, GameObject* parent = nullptr);
@@ -65,7 +65,8 @@ public:
     static Color ParseColor(const Json& value, Color fallback);
 
 private:
-    Json root;
+    // The library's parsed file, kept for the engine's life: read in place, never copied.
+    const Json* root;
     std::vector<std::string> errors;
 };
 

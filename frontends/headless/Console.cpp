@@ -107,16 +107,26 @@ int Console::Run(std::istream& in) {
 bool Console::ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error) {
     std::string cls, op;
     if (a.empty() || !SplitBinding(a[0], cls, op)) return error = "not a binding", false;
-    engine.ForEachObject([&](GameObject& o) {
-        auto* b = o.GetComponent<Button>();
-        if (!b || !b->CanBeTapped()) return;
+    for (Button* b : Buttons()) {
+        if (!b->CanBeTapped()) continue;
         for (const auto& l : b->onClick)
             if (Names(l, cls, op) && ArgsMatch(l, a, from)) {
                 found.push_back(b);
-                return;
+                break;
             }
-    });
+    }
     return true;
+}
+
+const std::vector<Button*>& Console::Buttons() {
+    if (buttonsValid && buttonsVersion == GameObject::TreeVersion()) return buttons;
+    buttons.clear();
+    engine.ForEachObject([&](GameObject& o) {
+        if (auto* b = o.GetComponent<Button>()) buttons.push_back(b);
+    });
+    buttonsVersion = GameObject::TreeVersion();
+    buttonsValid = true;
+    return buttons;
 }
 
 bool Console::SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error) {

@@ -56,6 +56,12 @@ public:
 
 private:
     void AddBuiltins();
+    // The first button of every living object in walk order, kept while the object trees stand
+    // still (a driver presses every few frames; most frames change no tree).
+    const std::vector<Button*>& Buttons();
+    std::vector<Button*> buttons;
+    uint64_t buttonsVersion = 0;
+    bool buttonsValid = false;
     Engine& engine;
     ConsoleGame game;
     std::ostream& out;

@@ -12,6 +12,8 @@
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 #include "platform/storage/MemoryStorage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace sb::sim {
 
@@ -133,20 +135,72 @@ private:
         }
         return done();
     }
+    // Inspection as the console's `get` answers it, for what a style reads once an auction.
     Json Get(const std::string& path) {
         Json out;
         std::string error;
         if (!Inspect(*engine, path, out, error)) return Json();
         return out;
     }
-    bool ViewFlag(const std::string& path, const char* flag) {
-        const Json v = Get(path);
-        return v.is_object() && v.value(flag, false);
+    // The polled reads: the same values as `get` answers, read typed from the field itself
+    // (no JSON is made; the path is parsed and resolved once while the trees stand still).
+    ValueRef Ref(const std::string& path) {
+        ValueRef out;
+        std::string error;
+        if (!InspectRef(*engine, path, out, error)) return {};
+        return out;
     }
-    bool Shown(const std::string& path) { return ViewFlag(path, "active"); }
+    // The object a field refers to, as its view shows it: none when it is missing or destroyed.
+    GameObject* ViewedObject(const std::string& path) {
+        const ValueRef v = Ref(path);
+        GameObject* o = v ? v.Object() : nullptr;
+        return o && !o->IsDestroyed() ? o : nullptr;
+    }
+    bool Shown(const std::string& path) {
+        GameObject* o = ViewedObject(path);
+        return o && o->activeInHierarchy();
+    }
+    // A button's flags as the view shows them (the last button of the object), false without one.
+    static const Button* ViewedButton(const GameObject* o) {
+        const Button* found = nullptr;
+        if (o)
+            for (const auto& c : o->Components())
+                if (c->TypeName() == Button::kTypeName) found = static_cast<const Button*>(c.get());
+        return found;
+    }
+    bool ButtonEnabled(const std::string& path) {
+        const Button* b = ViewedButton(ViewedObject(path));
+        return b && b->enabled;
+    }
+    std::string LabelText(const std::string& path) {
+        std::string text;
+        if (GameObject* o = ViewedObject(path))
+            for (const auto& c : o->Components())
+                if (c->TypeName() == Text::kTypeName) text = static_cast<const Text*>(c.get())->text;
+        return text;
+    }
     int32_t Int(const std::string& path) {
-        const Json v = Get(path);
-        return v.is_number_integer() ? v.get<int32_t>() : 0;
+        const ValueRef v = Ref(path);
+        if (const int32_t* i = v.As<int32_t>()) return *i;
+        if (!v) return 0;
+        const Json j = v.ToJson();
+        return j.is_number_integer() ? j.get<int32_t>() : 0;
+    }
+    bool Flag(const std::string& path) {
+        const ValueRef v = Ref(path);
+        if (const bool* b = v.As<bool>()) return *b;
+        return v && v.ToJson() == true;
+    }
+    // Whether a list field holds anything (false when it is no list).
+    bool NonEmptyList(const std::string& path) {
+        const ValueRef v = Ref(path);
+        ValueRef first;
+        return v && v.ops->element(v.ptr, 0, first);
+    }
+    bool NoAdShowing() {
+        const ValueRef v = Ref("AdsSandbox.showing");
+        if (const std::string* s = v.As<std::string>()) return s->empty();
+        return v && v.ToJson() == Json("");
     }
     int32_t Pref(const std::string& key) { return engine->prefs.GetInt(key); }
     int32_t Wallet() { return Pref("TotalAmount"); }
@@ -155,8 +209,7 @@ private:
         if (!Until([&] { return Scene() == scene; }, seconds, 6)) return Fail("did not reach " + scene);
         Frames(1);  // the scene's first frame: its controllers start
         // A full-screen ad holds the game until it has closed; the player acts after it.
-        if (!Until([&] { return Get("AdsSandbox.showing") == Json(""); }, 10, 1))
-            return Fail("a full-screen ad stayed over " + scene);
+        if (!Until([&] { return NoAdShowing(); }, 10, 1)) return Fail("a full-screen ad stayed over " + scene);
         return true;
     }
     bool Fail(const std::string& why) {
@@ -304,17 +357,17 @@ private:
         rec.searched = 0;
         const bool searchedOk = Until(
             [&] {
-                if (Get("GameController.BiddingStart") == true) return true;
+                if (Flag("GameController.BiddingStart")) return true;
                 const std::string at = "[" + std::to_string(pending) + "]";
                 if (pending >= 0 && Shown("GameController.BidItemPopups" + at)) {
-                    const Json label = Get("GameController.bidItemsPrices" + at);
-                    if (label.is_object()) seen += ParseApprox(label.value("text", ""));
+                    if (ViewedObject("GameController.bidItemsPrices" + at))
+                        seen += ParseApprox(LabelText("GameController.bidItemsPrices" + at));
                     ++rec.searched;
                     pending = -1;
                 }
                 // The items take taps only while the count-down runs and between searches.
                 if (pending < 0 && next < plan.size() &&
-                    ViewFlag("GameController.bidItems[" + std::to_string(plan[next]) + "]", "enabled") &&
+                    ButtonEnabled("GameController.bidItems[" + std::to_string(plan[next]) + "]") &&
                     TryPress("GameController.SearchPrice " + std::to_string(plan[next])))
                     pending = plan[next++];
                 return false;
@@ -331,12 +384,13 @@ private:
             const int index = Int("GameController.BidAmountIncrease");
             if (index >= L) return Outcome::Lost;  // a customer took the last amount
             if (index != lastIndex) lastIndex = index, lastChange = engine->realtime;
-            const Json bid = Get("GameController.bidButton");
-            if (!bid.value("active", false)) {  // refused for want of money: the style passes
+            GameObject* bidObject = ViewedObject("GameController.bidButton");
+            if (!bidObject || !bidObject->activeInHierarchy()) {  // refused for want of money: the style passes
                 return Until([&] { return TryPress("GameController.BidPassButton"); }, 10) ? Outcome::Passed
                                                                                            : Outcome::Fault;
             }
-            const bool live = bid.value("interactable", false) && bid.value("enabled", false);
+            const Button* bid = ViewedButton(bidObject);
+            const bool live = bid && bid->interactable && bid->enabled;
             if (live && (!wasLive || style != Style::Random))
                 wants = WantsBid(ladder[static_cast<size_t>(index)], rec.estimate);
             wasLive = live;
@@ -446,8 +500,7 @@ private:
         if (Pref("PawnShopSlotHint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtnPress"); }, 40, kWaitPoll))
             return Fail("no pawn shop hint");
         for (int guard = 0; guard < 64; ++guard) {
-            const Json cards = Get("CardManager.cardsList");
-            if (!cards.is_array() || cards.empty()) break;
+            if (!NonEmptyList("CardManager.cardsList")) break;
             if (!TryPress("PawnShop.AddOfferBtn") &&
                 (!Cmd("press PawnShop.SlotAdd") || !Cmd("press PawnShop.AddOfferBtn")))
                 return false;

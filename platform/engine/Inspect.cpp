@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 
@@ -109,59 +111,117 @@ Json ComponentFields(Component& component) {
     return b.out;
 }
 
-bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string& error) {
+namespace {
+// A path as parsed, and what its class and first field resolved to while the object trees
+// stood still: a driver asking for the same paths every few frames parses each once and walks
+// the reflection again only after a tree changed (a component's fields stay where they are for
+// its life, and it cannot end without a tree change).
+struct ParsedPath {
+    bool ok = false;
+    std::string error;
     std::string root;
     long rootIndex = -1;
     std::vector<Step> steps;
-    if (!ParseSteps(path, root, rootIndex, steps, error)) return false;
+    const Engine* engine = nullptr;
+    uint64_t version = 0;
+    Component* component = nullptr;
+    size_t seen = 0;
+    ValueRef first;
+    bool firstFound = false;
+};
 
-    const size_t wanted = rootIndex < 0 ? 0 : static_cast<size_t>(rootIndex);
-    auto [component, seen] = FindComponent(engine, root, wanted);
-    size_t first = 0;
-    ValueRef current;
-    if (!component && seen > 0)
-        return error =
-                   "index " + std::to_string(wanted) + " of " + root + " out of range (" + std::to_string(seen) + ")",
+ParsedPath& Parsed(std::string_view path) {
+    thread_local std::unordered_map<std::string, ParsedPath> parsed;
+    if (auto it = parsed.find(std::string(path)); it != parsed.end()) return it->second;
+    // A script may name many paths once each: the cache forgets them all rather than grow.
+    if (parsed.size() >= 4096) parsed.clear();
+    ParsedPath& p = parsed[std::string(path)];
+    p.ok = ParseSteps(path, p.root, p.rootIndex, p.steps, p.error);
+    return p;
+}
+
+// The component (or single instance) PATH starts at and its first field; `fields` is set
+// instead for a path that names a component alone.
+bool ResolveRoot(const Engine& engine, ParsedPath& p, ValueRef& current, size_t& first, Component*& fields,
+                 std::string& error) {
+    fields = nullptr;
+    first = 0;
+    const size_t wanted = p.rootIndex < 0 ? 0 : static_cast<size_t>(p.rootIndex);
+    if (p.engine != &engine || p.version != GameObject::TreeVersion()) {
+        std::tie(p.component, p.seen) = FindComponent(engine, p.root, wanted);
+        p.firstFound = p.component && !p.steps.empty() && !p.steps[0].field.empty() &&
+                       ComponentMember(p.component, p.steps[0].field, p.first);
+        p.engine = &engine;
+        p.version = GameObject::TreeVersion();
+    }
+    Component* component = p.component;
+    if (!component && p.seen > 0)
+        return error = "index " + std::to_string(wanted) + " of " + p.root + " out of range (" +
+                       std::to_string(p.seen) + ")",
                false;
     if (!component) {
-        auto it = Registry().find(root);
-        if (it == Registry().end()) return error = "unknown class " + root, false;
-        if (rootIndex > 0)
-            return error = "index " + std::to_string(rootIndex) + " of " + root + " out of range (1)", false;
+        auto it = Registry().find(p.root);
+        if (it == Registry().end()) return error = "unknown class " + p.root, false;
+        if (p.rootIndex > 0)
+            return error = "index " + std::to_string(p.rootIndex) + " of " + p.root + " out of range (1)", false;
         current = it->second();
-        if (!current) return error = root + " has no living instance", false;
+        if (!current) return error = p.root + " has no living instance", false;
+        return true;
     }
+    if (p.steps.empty()) return fields = component, true;
+    if (p.steps[0].field.empty()) return error = "index on a component", false;
+    if (!p.firstFound) return error = "unknown field " + p.root + "." + p.steps[0].field, false;
+    current = p.first;
+    first = 1;
+    return true;
+}
 
-    if (component) {
-        if (steps.empty()) {
-            out = ComponentFields(*component);
-            return true;
-        }
-        if (steps[0].field.empty()) return error = "index on a component", false;
-        ValueRef ref;
-        if (!ComponentMember(component, steps[0].field, ref))
-            return error = "unknown field " + root + "." + steps[0].field, false;
-        current = ref;
-        first = 1;
-    }
-
-    std::string where = root;
-    for (size_t s = first; s < steps.size(); ++s) {
-        const Step& step = steps[s];
+bool ResolveSteps(const ParsedPath& p, size_t first, ValueRef& current, std::string& error) {
+    for (size_t s = first; s < p.steps.size(); ++s) {
+        const Step& step = p.steps[s];
         ValueRef next;
-        if (step.field.empty()) {
-            if (!current.ops->element(current.ptr, static_cast<size_t>(step.index), next))
-                return error = "index " + std::to_string(step.index) + " out of range at " + where, false;
-            where += "[" + std::to_string(step.index) + "]";
-        } else {
-            if (!current.ops->member(current.ptr, step.field, next))
-                return error = "unknown field " + step.field + " at " + where, false;
-            where += "." + step.field;
+        const bool found = step.field.empty() ? current.ops->element(current.ptr, static_cast<size_t>(step.index), next)
+                                              : current.ops->member(current.ptr, step.field, next);
+        if (!found) {
+            // Only a miss spells out where it happened.
+            std::string where = p.root;
+            for (size_t k = first; k < s; ++k)
+                where +=
+                    p.steps[k].field.empty() ? "[" + std::to_string(p.steps[k].index) + "]" : "." + p.steps[k].field;
+            return error = step.field.empty() ? "index " + std::to_string(step.index) + " out of range at " + where
+                                              : "unknown field " + step.field + " at " + where,
+                   false;
         }
         current = next;
     }
+    return true;
+}
+}  // namespace
+
+bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string& error) {
+    ParsedPath& p = Parsed(path);
+    if (!p.ok) return error = p.error, false;
+    ValueRef current;
+    size_t first = 0;
+    Component* fields = nullptr;
+    if (!ResolveRoot(engine, p, current, first, fields, error)) return false;
+    if (fields) {
+        out = ComponentFields(*fields);
+        return true;
+    }
+    if (!ResolveSteps(p, first, current, error)) return false;
     out = current.ToJson();
     return true;
+}
+
+bool InspectRef(const Engine& engine, std::string_view path, ValueRef& out, std::string& error) {
+    ParsedPath& p = Parsed(path);
+    if (!p.ok) return error = p.error, false;
+    size_t first = 0;
+    Component* fields = nullptr;
+    if (!ResolveRoot(engine, p, out, first, fields, error)) return false;
+    if (fields) return error = std::string(path) + " is a component, not a value", false;
+    return ResolveSteps(p, first, out, error);
 }
 
 }  // namespace sb

@@ -23,6 +23,11 @@ std::vector<Component*> ComponentsOfClass(const Engine& engine, std::string_view
 // The value at PATH as JSON; false with the reason for an unknown class, field or index.
 bool Inspect(const Engine& engine, std::string_view path, Json& out, std::string& error);
 
+// The value at PATH itself, resolved as Inspect does (the same errors), for a caller that reads
+// it typed (ValueRef::As, ValueRef::Object) instead of as JSON. A path naming a component alone
+// is refused: it has no one value.
+bool InspectRef(const Engine& engine, std::string_view path, ValueRef& out, std::string& error);
+
 // Every field of a component as one JSON object.
 Json ComponentFields(Component& component);
 

@@ -60,6 +60,8 @@ Json ComponentView(const Component* component) {
     return ObjectView(component->gameObject());
 }
 
+GameObject* ComponentObject(const Component* component) { return component ? component->gameObject() : nullptr; }
+
 bool ComponentMember(Component* component, std::string_view name, ValueRef& out) {
     detail::MemberFinder f(name);
     component->Reflect(f);

@@ -44,6 +44,9 @@ struct TypeOps {
     bool (*fromJson)(void* value, const Json& json, std::string& error);
     bool (*member)(void* value, std::string_view name, ValueRef& out);
     bool (*element)(void* value, size_t index, ValueRef& out);
+    // The object a field that refers to an object or a component points at (null for other
+    // values, or when it points at nothing).
+    GameObject* (*object)(const void* value);
 };
 
 struct ValueRef {
@@ -51,6 +54,10 @@ struct ValueRef {
     void* ptr = nullptr;
     explicit operator bool() const { return ops != nullptr; }
     Json ToJson() const { return ops->toJson(ptr); }
+    // The value itself when it is a T (exactly), else null: a typed read without JSON.
+    template <class T>
+    const T* As() const;
+    GameObject* Object() const { return ops ? ops->object(ptr) : nullptr; }
 };
 
 struct OperationRef {
@@ -82,6 +89,7 @@ public:
 // Implemented with the object model (GameObject.cpp): views of objects and components.
 Json ObjectView(const GameObject* object);
 Json ComponentView(const Component* component);
+GameObject* ComponentObject(const Component* component);
 bool ComponentMember(Component* component, std::string_view name, ValueRef& out);
 std::string PrefabName(const Prefab* prefab);
 std::string ClipName(const AudioClip* clip);
@@ -296,11 +304,24 @@ bool ElementOf(void* p, size_t index, ValueRef& out) {
 }
 
 template <class T>
+GameObject* ObjectOf(const void* p) {
+    if constexpr (std::is_same_v<T, GameObject*>) {
+        return *static_cast<const T*>(p);
+    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
+        return ComponentObject(*static_cast<const T*>(p));
+    } else {
+        (void)p;
+        return nullptr;
+    }
+}
+
+template <class T>
 constexpr bool kLoadable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Vec3> ||
                            std::is_same_v<T, Vec2> || IsVector<T>::value || Record<T>;
 
 template <class T>
-inline constexpr TypeOps kOps{&ToJsonOf<T>, kLoadable<T> ? &FromJsonOf<T> : nullptr, &MemberOf<T>, &ElementOf<T>};
+inline constexpr TypeOps kOps{&ToJsonOf<T>, kLoadable<T> ? &FromJsonOf<T> : nullptr, &MemberOf<T>, &ElementOf<T>,
+                              &ObjectOf<T>};
 
 // Conversion of a bound argument to an operation's parameter.
 template <class P>
@@ -379,6 +400,11 @@ template <class T>
 ValueRef RefOf(T& value) {
     using U = std::remove_cv_t<T>;
     return ValueRef{&detail::kOps<U>, const_cast<U*>(&value)};
+}
+
+template <class T>
+const T* ValueRef::As() const {
+    return ops == &detail::kOps<std::remove_cv_t<T>> ? static_cast<const T*>(ptr) : nullptr;
 }
 
 template <class C, class R, class... A>

@@ -7,6 +7,7 @@
 #include "platform/EngineFixture.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Inspect.h"
 
 namespace sb {
 namespace {
@@ -215,6 +216,41 @@ TEST_F(OperationTest, AnOperationReturningARoutineIsStartedOnItsComponent) {
     EXPECT_EQ(engine->routines.CountFor(bidder), 1u);
     Frames(1);
     EXPECT_EQ(bidder->blinks, 2);
+}
+
+// A driver reads the same paths every few frames from the resolution kept between reads: it must
+// follow the trees when they change and fail exactly as `get` does.
+TEST_F(OperationTest, InspectRefReadsFieldsTypedAndFollowsTheTreesAsInspectDoes) {
+    std::string why;
+    ValueRef ref;
+    ASSERT_TRUE(InspectRef(*engine, "Bidder.amount", ref, why)) << why;
+    ASSERT_NE(ref.As<int32_t>(), nullptr);
+    EXPECT_EQ(ref.As<float>(), nullptr);
+    bidder->amount = 5;
+    ASSERT_TRUE(InspectRef(*engine, "Bidder.amount", ref, why)) << why;
+    EXPECT_EQ(*ref.As<int32_t>(), 5);
+
+    // The component goes and another takes its place: the path reads the new one.
+    engine->Destroy(bidder->gameObject());
+    Frames(1);
+    EXPECT_FALSE(InspectRef(*engine, "Bidder.amount", ref, why));
+    EXPECT_EQ(why, "unknown class Bidder");
+    auto* second = engine->CreateObject("Second")->AddComponent<Bidder>();
+    second->amount = 9;
+    ASSERT_TRUE(InspectRef(*engine, "Bidder.amount", ref, why)) << why;
+    EXPECT_EQ(*ref.As<int32_t>(), 9);
+    Json json;
+    ASSERT_TRUE(Inspect(*engine, "Bidder.amount", json, why)) << why;
+    EXPECT_EQ(json, 9);
+
+    for (const char* path : {"Bidder.nope", "Bidder[1].amount", "Bidder.amount[0]", "Bidder..x"}) {
+        std::string refError, getError;
+        EXPECT_FALSE(InspectRef(*engine, path, ref, refError)) << path;
+        EXPECT_FALSE(Inspect(*engine, path, json, getError)) << path;
+        EXPECT_EQ(refError, getError) << path;
+    }
+    EXPECT_FALSE(InspectRef(*engine, "Bidder", ref, why));
+    EXPECT_TRUE(Inspect(*engine, "Bidder", json, why));
 }
 
 }  // namespace
