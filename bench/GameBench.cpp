@@ -80,8 +80,10 @@ void BM_WholePlaythrough(benchmark::State& state) {
     const sim::SimulatedGame game = TheGame();
     long frames = 0;
     int finished = 0;
+    // As in `shutterbid simulate`: content parsed once for all the playthroughs.
+    const sim::PlayOptions options{SHUTTERBID_CONTENT_DIR, {}, false, std::make_shared<ContentStore>()};
     for (auto _ : state) {
-        const sim::PlaythroughResult r = sim::Play(game, {SHUTTERBID_CONTENT_DIR, {}, false}, sim::Style::Careful, 1);
+        const sim::PlaythroughResult r = sim::Play(game, options, sim::Style::Careful, 1);
         frames = r.frames;
         finished = r.finished;
     }

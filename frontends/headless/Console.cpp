@@ -119,12 +119,12 @@ bool Console::ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& f
 }
 
 const std::vector<Button*>& Console::Buttons() {
-    if (buttonsValid && buttonsVersion == GameObject::TreeVersion()) return buttons;
+    if (buttonsValid && buttonsVersion == GameObject::StructureVersion()) return buttons;
     buttons.clear();
     engine.ForEachObject([&](GameObject& o) {
         if (auto* b = o.GetComponent<Button>()) buttons.push_back(b);
     });
-    buttonsVersion = GameObject::TreeVersion();
+    buttonsVersion = GameObject::StructureVersion();
     buttonsValid = true;
     return buttons;
 }

@@ -70,6 +70,7 @@ public:
         EngineConfig config{options.dataDir, options.contentDir, result.seed, true};
         // The data folder in memory unless the caller names one: no disk, no syncs.
         if (options.dataDir.empty()) config.storage = std::make_shared<MemoryStorage>();
+        config.content = options.content;
         engine = std::make_unique<Engine>(config);
         game.registerGame(*engine);
         ConsoleGame consoleGame;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct PlayOptions {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;  // empty: in memory; else a fresh folder the caller removes
     bool recordScript = false;
+    // Content parsed once for every playthrough that shares it (null: each parses its own).
+    std::shared_ptr<ContentStore> content;
 };
 
 PlaythroughResult Play(const SimulatedGame& game, const PlayOptions& options, Style style, uint64_t seed);

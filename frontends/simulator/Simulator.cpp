@@ -133,9 +133,11 @@ std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const 
     int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = static_cast<int>(std::clamp<long>(threads, 1, total));
 
+    // Every playthrough reads the same content: parsed once for all the threads.
+    const auto content = std::make_shared<ContentStore>();
     auto worker = [&] {
         for (long job = next++; job < total; job = next++) {
-            PlayOptions play{options.contentDir, {}, false};
+            PlayOptions play{options.contentDir, {}, false, content};
             const Style style = options.styles[static_cast<size_t>(job / perStyle)];
             const uint64_t seed = options.firstSeed + static_cast<uint64_t>(job % perStyle);
             play.recordScript = !options.replayScript.empty() && job == 0;

@@ -20,7 +20,7 @@ thread_local Engine* current = nullptr;
 }  // namespace
 
 Engine::Engine(EngineConfig cfg)
-    : library(cfg.contentDir),
+    : library(cfg.contentDir, cfg.content),
       data(cfg.storage ? cfg.storage : std::make_shared<DiskStorage>(cfg.dataDir)),
       prefs(data),
       config(std::move(cfg)) {

@@ -47,6 +47,8 @@ struct EngineConfig {
     // Where the data folder's files live: null for the folder dataDir on disk (DiskStorage);
     // a MemoryStorage keeps them in memory (shared with the next engine for a relaunch).
     std::shared_ptr<StorageBackend> storage;
+    // Content files parsed once for all the engines that share it (null: each engine parses its own).
+    std::shared_ptr<ContentStore> content;
 };
 
 using SceneBuild = std::function<void(Scene&)>;

@@ -7,19 +7,12 @@
 
 namespace sb {
 
-namespace {
-thread_local uint64_t treeVersion = 0;
-}
-
-uint64_t GameObject::TreeVersion() { return treeVersion; }
-void GameObject::TreeChanged() { ++treeVersion; }
-
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 void GameObject::SetActive(bool value) {
     if (active == value) return;
     active = value;
-    TreeChanged();
+    ++treeVersion;
 }
 GameObject::~GameObject() = default;
 

@@ -55,8 +55,15 @@ public:
     // a frame visits or in which order: an object made, moved, activated, deactivated or
     // destroyed, a component added, a scene built or unloaded. The engine keeps its per-frame
     // component list while it stands still.
-    static uint64_t TreeVersion();
-    static void TreeChanged();
+    static uint64_t TreeVersion() { return treeVersion; }
+    // Bumps at the same changes except activation and deactivation: what lists every living
+    // object, active or not (the inspection's components by class, the console's buttons),
+    // stands while it does.
+    static uint64_t StructureVersion() { return structureVersion; }
+    static void TreeChanged() {
+        ++treeVersion;
+        ++structureVersion;
+    }
 
     // The names from the scene root down to this object, joined by '/'.
     std::string Path() const;
@@ -100,6 +107,8 @@ private:
     void AdoptChild(std::unique_ptr<GameObject> child, int index);
     void SetScene(Scene* s);
 
+    static inline thread_local uint64_t treeVersion = 0;
+    static inline thread_local uint64_t structureVersion = 0;
     bool active = true;
     bool destroyed = false;
     bool surviving = false;

@@ -85,10 +85,10 @@ std::pair<Component*, size_t> FindComponent(const Engine& engine, const std::str
         std::map<std::pair<std::string, size_t>, std::pair<Component*, size_t>> found;
     };
     thread_local Cache cache;
-    if (cache.engine != &engine || cache.version != GameObject::TreeVersion()) {
+    if (cache.engine != &engine || cache.version != GameObject::StructureVersion()) {
         cache.found.clear();
         cache.engine = &engine;
-        cache.version = GameObject::TreeVersion();
+        cache.version = GameObject::StructureVersion();
     }
     const auto key = std::make_pair(className, wanted);
     if (auto it = cache.found.find(key); it != cache.found.end()) return it->second;
@@ -147,12 +147,12 @@ bool ResolveRoot(const Engine& engine, ParsedPath& p, ValueRef& current, size_t&
     fields = nullptr;
     first = 0;
     const size_t wanted = p.rootIndex < 0 ? 0 : static_cast<size_t>(p.rootIndex);
-    if (p.engine != &engine || p.version != GameObject::TreeVersion()) {
+    if (p.engine != &engine || p.version != GameObject::StructureVersion()) {
         std::tie(p.component, p.seen) = FindComponent(engine, p.root, wanted);
         p.firstFound = p.component && !p.steps.empty() && !p.steps[0].field.empty() &&
                        ComponentMember(p.component, p.steps[0].field, p.first);
         p.engine = &engine;
-        p.version = GameObject::TreeVersion();
+        p.version = GameObject::StructureVersion();
     }
     Component* component = p.component;
     if (!component && p.seen > 0)

@@ -1,30 +1,29 @@
 #include "platform/media/Library.h"
 
 #include "platform/engine/Log.h"
-#include "platform/storage/Files.h"
 
 namespace sb {
 
-Library::Library(std::filesystem::path dir) : contentDir(std::move(dir)) {}
+Library::Library(std::filesystem::path dir, std::shared_ptr<ContentStore> shared)
+    : contentDir(std::move(dir)), store(std::move(shared)) {}
 
 const Json* Library::ContentFile(std::string_view relativePath) {
     auto it = files.find(relativePath);
-    if (it != files.end()) return it->second.is_discarded() ? nullptr : &it->second;
-    Json parsed(Json::value_t::discarded);
+    if (it != files.end()) return it->second.get();
+    std::shared_ptr<const Json> parsed;
     if (!IsSafeResourcePath(relativePath)) {
         Log::Error("Content path leaves the content folder: " + std::string(relativePath));
     } else {
         const auto path = contentDir / std::string(relativePath);
-        auto text = files::ReadText(path);
-        if (!text) {
+        const ContentStore::File file = store ? store->Get(path) : ContentStore::Parse(path);
+        if (file.missing)
             Log::Error("Missing content file " + path.string());
-        } else {
-            parsed = Json::parse(*text, nullptr, false);
-            if (parsed.is_discarded()) Log::Error("Content file " + path.string() + " is not valid JSON");
-        }
+        else if (!file.json)
+            Log::Error("Content file " + path.string() + " is not valid JSON");
+        parsed = file.json;
     }
     auto [pos, _] = files.emplace(std::string(relativePath), std::move(parsed));
-    return pos->second.is_discarded() ? nullptr : &pos->second;
+    return pos->second.get();
 }
 
 void Library::LoadClips() {
@@ -103,20 +102,25 @@ bool Library::IsSafeResourcePath(std::string_view path) {
 
 const Json* Library::Pictures() { return ContentFile("pictures.json"); }
 
+const Library::NameSet& Library::Names(std::string_view file, FileNames& names) {
+    if (!names.read) {
+        names.read = true;
+        if (const Json* j = ContentFile(file); j && j->is_object())
+            for (auto it = j->begin(); it != j->end(); ++it) names.keys.insert(it.key());
+    }
+    return names.keys;
+}
+
 std::optional<std::string> Library::LoadSprite(std::string_view path) {
     if (!IsSafeResourcePath(path)) {
         Log::Error("Picture path leaves the resource root: " + std::string(path));
         return std::nullopt;
     }
-    const Json* pics = Pictures();
-    if (pics && pics->is_object() && pics->contains(std::string(path))) return std::string(path);
+    if (Names("pictures.json", pictureNames).contains(path)) return std::string(path);
     // Item pictures: "Level1/" followed by an item id of the catalogue.
     constexpr std::string_view kItems = "Level1/";
-    if (path.substr(0, kItems.size()) == kItems) {
-        const Json* items = ContentFile("items.json");
-        if (items && items->is_object() && items->contains(std::string(path.substr(kItems.size()))))
-            return std::string(path);
-    }
+    if (path.substr(0, kItems.size()) == kItems && Names("items.json", itemIds).contains(path.substr(kItems.size())))
+        return std::string(path);
     Log::Warning("No picture at " + std::string(path));
     return std::nullopt;
 }

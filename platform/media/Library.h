@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/Reflection.h"
+#include "platform/media/ContentStore.h"
 
 namespace sb {
 
@@ -33,7 +35,8 @@ struct AnimationClip {
 
 class Library {
 public:
-    explicit Library(std::filesystem::path contentDir);
+    // With a store, content files are parsed once for every engine that shares it.
+    explicit Library(std::filesystem::path contentDir, std::shared_ptr<ContentStore> store = nullptr);
 
     // A content file ("auctions/GamePlay1.json"); null (and an error naming it) when it is
     // missing or not JSON. Parsed once.
@@ -57,8 +60,19 @@ public:
 private:
     void LoadClips();
     void LoadAnimations();
+    using NameSet = std::set<std::string, std::less<>>;
+    struct FileNames {
+        NameSet keys;
+        bool read = false;
+    };
+    // The member names of a content file's top object, read from it on first use.
+    const NameSet& Names(std::string_view file, FileNames& names);
     std::filesystem::path contentDir;
-    std::map<std::string, Json, std::less<>> files;
+    std::shared_ptr<ContentStore> store;
+    // Null for a file that is missing or not JSON.
+    std::map<std::string, std::shared_ptr<const Json>, std::less<>> files;
+    // The pictures' paths and the catalogue's item ids, for LoadSprite.
+    FileNames pictureNames, itemIds;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
     std::map<std::string, std::unique_ptr<AnimationClip>, std::less<>> animations;
     bool clipsLoaded = false;

@@ -1,0 +1,26 @@
+#include "platform/media/ContentStore.h"
+
+#include "platform/storage/Files.h"
+
+namespace sb {
+
+ContentStore::File ContentStore::Parse(const std::filesystem::path& path) {
+    File file;
+    auto text = files::ReadText(path);
+    if (!text) {
+        file.missing = true;
+        return file;
+    }
+    Json parsed = Json::parse(*text, nullptr, false);
+    if (!parsed.is_discarded()) file.json = std::make_shared<const Json>(std::move(parsed));
+    return file;
+}
+
+ContentStore::File ContentStore::Get(const std::filesystem::path& path) {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = files.find(path);
+    if (it == files.end()) it = files.emplace(path, Parse(path)).first;
+    return it->second;
+}
+
+}  // namespace sb
