@@ -88,10 +88,29 @@ Color SceneKit::ParseColor(const Json& value, Color fallback) {
 }
 
 namespace {
+// Where a layout node sits, for content errors ("layout Canvas/Panel.image.sprite"): spelled out
+// only when an error needs it (most builds have none; a scene has hundreds of nodes).
+class NodePlace {
+public:
+    NodePlace(const GameObject* parent, const std::string& name) : parent(parent), name(name) {}
+    std::string Field(const char* part, const char* key) {
+        if (text.empty()) text = "layout " + (parent ? parent->Path() + "/" : std::string()) + name;
+        std::string out = text;
+        if (part) out += std::string(".") + part;
+        if (key) out += std::string(".") + key;
+        return out;
+    }
+
+private:
+    const GameObject* parent;
+    const std::string& name;
+    std::string text;
+};
+
 // A member of a layout node, or the fallback when it is absent. A member of the wrong type is
 // a content error (never an exception out of the scene's build).
 template <class T>
-T Opt(SceneKit& kit, const Json& node, const char* key, T fallback, const std::string& where) {
+T Opt(SceneKit& kit, const Json& node, const char* key, T fallback, NodePlace& place, const char* part) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
     bool fits = false;
@@ -102,11 +121,42 @@ T Opt(SceneKit& kit, const Json& node, const char* key, T fallback, const std::s
     else if constexpr (std::is_same_v<T, std::string>)
         fits = it->is_string();
     if (!fits) {
-        kit.Error(where + "." + key, "has the wrong type");
+        kit.Error(place.Field(part, key), "has the wrong type");
         return fallback;
     }
     return it->get<T>();
 }
+
+// The members a layout node may have, found in one pass over the node.
+struct NodeParts {
+    const Json* name = nullptr;
+    const Json* rect = nullptr;
+    const Json* active = nullptr;
+    const Json* image = nullptr;
+    const Json* text = nullptr;
+    const Json* button = nullptr;
+    const Json* slider = nullptr;
+    const Json* scrollbar = nullptr;
+    const Json* animation = nullptr;
+    const Json* audio = nullptr;
+    const Json* particles = nullptr;
+    const Json* children = nullptr;
+
+    explicit NodeParts(const Json& node) {
+        static constexpr std::pair<std::string_view, const Json * NodeParts::*> kMembers[] = {
+            {"name", &NodeParts::name},     {"rect", &NodeParts::rect},           {"active", &NodeParts::active},
+            {"image", &NodeParts::image},   {"text", &NodeParts::text},           {"button", &NodeParts::button},
+            {"slider", &NodeParts::slider}, {"scrollbar", &NodeParts::scrollbar}, {"animation", &NodeParts::animation},
+            {"audio", &NodeParts::audio},   {"particles", &NodeParts::particles}, {"children", &NodeParts::children}};
+        // The first member of a name counts, as a lookup by name finds it.
+        for (auto it = node.begin(); it != node.end(); ++it)
+            for (const auto& [key, member] : kMembers)
+                if (it.key() == key) {
+                    if (!(this->*member)) this->*member = &*it;
+                    break;
+                }
+    }
+};
 }  // namespace
 
 GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
@@ -114,79 +164,91 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
         Error("layout", "node must be an object");
         return nullptr;
     }
-    const std::string name = Opt(*this, node, "name", std::string("Object"), "layout");
-    const std::string where = "layout " + (parent ? parent->Path() + "/" : std::string()) + name;
+    const NodeParts parts(node);
+    std::string name("Object");
+    if (parts.name) {
+        if (parts.name->is_string())
+            name = parts.name->get<std::string>();
+        else
+            Error("layout.name", "has the wrong type");
+    }
+    NodePlace place(parent, name);
     GameObject* o = parent ? parent->CreateChild(name) : scene.CreateRoot(name);
-    if (auto it = node.find("rect"); it != node.end()) {
-        const auto& r = *it;
+    if (parts.rect) {
+        const auto& r = *parts.rect;
         if (r.is_array() && r.size() == 4 &&
             std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
             o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
             o->transform.size = {r[2].get<float>(), r[3].get<float>()};
         } else {
-            Error(where + ".rect", "must be four numbers");
+            Error(place.Field(nullptr, "rect"), "must be four numbers");
         }
     }
-    o->SetActive(Opt(*this, node, "active", true, where));
-    auto part = [&](const char* key) -> const Json* {
-        auto it = node.find(key);
-        if (it == node.end()) return nullptr;
-        if (!it->is_object()) {
-            Error(where + "." + key, "must be an object");
+    bool active = true;
+    if (parts.active) {
+        if (parts.active->is_boolean())
+            active = parts.active->get<bool>();
+        else
+            Error(place.Field(nullptr, "active"), "has the wrong type");
+    }
+    o->SetActive(active);
+    auto part = [&](const Json* member, const char* key) -> const Json* {
+        if (!member) return nullptr;
+        if (!member->is_object()) {
+            Error(place.Field(nullptr, key), "must be an object");
             return nullptr;
         }
-        return &*it;
+        return member;
     };
-    const std::string at = where + ".";
-    if (const Json* j = part("image")) {
+    if (const Json* j = part(parts.image, "image")) {
         auto* img = o->AddComponent<Image>();
-        img->sprite = Opt(*this, *j, "sprite", std::string(), at + "image");
-        img->color = ParseColor(j->value("color", Json()), img->color);
-        img->fillAmount = Opt(*this, *j, "fill", 1.f, at + "image");
-        img->filled = Opt(*this, *j, "filled", false, at + "image");
-        img->raycastTarget = Opt(*this, *j, "raycastTarget", true, at + "image");
+        img->sprite = Opt(*this, *j, "sprite", std::string(), place, "image");
+        if (auto c = j->find("color"); c != j->end()) img->color = ParseColor(*c, img->color);
+        img->fillAmount = Opt(*this, *j, "fill", 1.f, place, "image");
+        img->filled = Opt(*this, *j, "filled", false, place, "image");
+        img->raycastTarget = Opt(*this, *j, "raycastTarget", true, place, "image");
     }
-    if (const Json* j = part("text")) {
+    if (const Json* j = part(parts.text, "text")) {
         auto* t = o->AddComponent<Text>();
-        t->text = Opt(*this, *j, "text", std::string(), at + "text");
-        t->fontSize = Opt(*this, *j, "size", t->fontSize, at + "text");
-        t->color = ParseColor(j->value("color", Json()), t->color);
-        t->alignment = Opt(*this, *j, "align", 1, at + "text");
-        t->bold = Opt(*this, *j, "bold", false, at + "text");
+        t->text = Opt(*this, *j, "text", std::string(), place, "text");
+        t->fontSize = Opt(*this, *j, "size", t->fontSize, place, "text");
+        if (auto c = j->find("color"); c != j->end()) t->color = ParseColor(*c, t->color);
+        t->alignment = Opt(*this, *j, "align", 1, place, "text");
+        t->bold = Opt(*this, *j, "bold", false, place, "text");
     }
-    if (const Json* j = part("button")) {
-        o->AddComponent<Button>()->interactable = Opt(*this, *j, "interactable", true, at + "button");
+    if (const Json* j = part(parts.button, "button")) {
+        o->AddComponent<Button>()->interactable = Opt(*this, *j, "interactable", true, place, "button");
     }
-    if (const Json* j = part("slider")) {
+    if (const Json* j = part(parts.slider, "slider")) {
         auto* sl = o->AddComponent<Slider>();
-        sl->minValue = Opt(*this, *j, "min", 0.f, at + "slider");
-        sl->maxValue = Opt(*this, *j, "max", 1.f, at + "slider");
-        sl->wholeNumbers = Opt(*this, *j, "whole", false, at + "slider");
+        sl->minValue = Opt(*this, *j, "min", 0.f, place, "slider");
+        sl->maxValue = Opt(*this, *j, "max", 1.f, place, "slider");
+        sl->wholeNumbers = Opt(*this, *j, "whole", false, place, "slider");
     }
-    if (const Json* j = part("scrollbar")) {
-        o->AddComponent<Scrollbar>()->size = Opt(*this, *j, "size", 0.2f, at + "scrollbar");
+    if (const Json* j = part(parts.scrollbar, "scrollbar")) {
+        o->AddComponent<Scrollbar>()->size = Opt(*this, *j, "size", 0.2f, place, "scrollbar");
     }
-    if (auto it = node.find("animation"); it != node.end()) {
-        if (it->is_string())
-            o->AddComponent<Animation>()->SetClip(it->get<std::string>());
+    if (parts.animation) {
+        if (parts.animation->is_string())
+            o->AddComponent<Animation>()->SetClip(parts.animation->get<std::string>());
         else
-            Error(where + ".animation", "must be a clip name");
+            Error(place.Field(nullptr, "animation"), "must be a clip name");
     }
-    if (const Json* j = part("audio")) {
+    if (const Json* j = part(parts.audio, "audio")) {
         auto* a = o->AddComponent<AudioSource>();
-        if (j->contains("clip")) a->clip = Clip(Opt(*this, *j, "clip", std::string(), at + "audio"));
-        a->loop = Opt(*this, *j, "loop", false, at + "audio");
-        a->volume = Opt(*this, *j, "volume", 1.f, at + "audio");
-        a->playOnAwake = Opt(*this, *j, "playOnAwake", false, at + "audio");
+        if (j->contains("clip")) a->clip = Clip(Opt(*this, *j, "clip", std::string(), place, "audio"));
+        a->loop = Opt(*this, *j, "loop", false, place, "audio");
+        a->volume = Opt(*this, *j, "volume", 1.f, place, "audio");
+        a->playOnAwake = Opt(*this, *j, "playOnAwake", false, place, "audio");
     }
-    if (const Json* j = part("particles")) {
-        o->AddComponent<ParticleEffect>()->duration = Opt(*this, *j, "duration", 1.5f, at + "particles");
+    if (const Json* j = part(parts.particles, "particles")) {
+        o->AddComponent<ParticleEffect>()->duration = Opt(*this, *j, "duration", 1.5f, place, "particles");
     }
-    if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array())
-            Error(where + ".children", "must be a list");
+    if (parts.children) {
+        if (!parts.children->is_array())
+            Error(place.Field(nullptr, "children"), "must be a list");
         else
-            for (const auto& child : *it) BuildLayout(child, o);
+            for (const auto& child : *parts.children) BuildLayout(child, o);
     }
     return o;
 }
