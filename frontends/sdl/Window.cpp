@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -949,6 +950,12 @@ int RunWindow(Engine& engine, WindowGame game, const std::string& start, const s
     }
     options.start = start;
     options.script = script;
+    // SHUTTERBID_BENCH_SCENES=A,B,A measures only those scenes (a profiler's run of one scene).
+    if (const char* only = std::getenv("SHUTTERBID_BENCH_SCENES")) {
+        std::istringstream names(only);
+        for (std::string name; std::getline(names, name, ',');)
+            if (!name.empty()) options.benchScenes.push_back(name);
+    }
     options.offscreen = !options.screenshot.empty() || options.bench;
     options.fixedStep = options.offscreen;
     auto window = Window::Open(engine, std::move(game), options, std::cout, error);
@@ -960,7 +967,7 @@ int RunWindow(Engine& engine, WindowGame game, const std::string& start, const s
         std::cout << "error: unknown scene " << start << std::endl;
         return 1;
     }
-    if (options.bench) return RunBench(*window, engine, std::cout);
+    if (options.bench) return RunBench(*window, engine, options.benchScenes, std::cout);
     const bool watched = !options.offscreen && !NoDisplayDriver();
     if (!script.empty()) {
         std::ifstream in(script);
