@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -822,6 +823,10 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     auto d = std::make_unique<Impl>(engine, std::move(game), options, out);
     d->opened = std::chrono::steady_clock::now();
     d->startedBeforeOpen = std::max(0.0, SecondsSinceProcessStart());
+    // The drawing caches let textures of a few hundred kilobytes go as they fill: such blocks
+    // are mapped on their own, so that a freed one goes back to the system at once instead of
+    // raising the heap that the allocator's moving threshold would otherwise keep them in.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (options.offscreen) {
         // No display needed: SDL's offscreen video unless one was chosen, and no sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);

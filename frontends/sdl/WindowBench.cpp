@@ -117,6 +117,8 @@ int RunBench(Window& window, Engine& engine, const std::vector<std::string>& sce
                     {"composite_ms", ms(&WindowStats::compositeSeconds)},
                     {"present_ms", ms(&WindowStats::presentSeconds)},
                     {"repainted_pixels", (after.repaintedPixels - before.repaintedPixels) / kMeasured},
+                    {"peak_rss_mb_so_far", PeakMegabytes()},
+                    {"drawing_caches_mb", after.cacheMegabytes},
                     {"objects_drawn", objects}}
                    .dump()
             << std::endl;
