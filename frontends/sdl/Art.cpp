@@ -554,20 +554,19 @@ Picture Art::Texture(Painter& painter, const std::string& path, float w, float h
         const int pw = std::get<1>(key), ph = std::get<2>(key);
         Made fresh;
         fresh.texture = painter.MakeTexture(pw, ph);
-        fresh.opaque = true;
         SurfacePtr rows(fresh.texture ? SDL_CreateRGBSurfaceWithFormat(0, pw, std::clamp(kBandPixels / pw, 1, ph), 32,
                                                                        SDL_PIXELFORMAT_ARGB8888)
                                       : nullptr);
+        OpaqueArea opaque(pw);
         const bool drawn = rows && PaintBands(path, pw, ph, [&](const Canvas& band) {
                                band.Into(rows.get(), 0);
-                               for (int y = 0; y < band.rows && fresh.opaque; ++y) {
-                                   const auto* row = reinterpret_cast<const Uint32*>(
-                                       static_cast<const Uint8*>(rows->pixels) + y * rows->pitch);
-                                   for (int x = 0; x < pw && fresh.opaque; ++x) fresh.opaque = row[x] >> 24 == 255;
-                               }
+                               opaque.AddRows(rows->pixels, rows->pitch, band.rows);
                                const SDL_Rect at{0, band.top, pw, band.rows};
                                SDL_UpdateTexture(fresh.texture.get(), &at, rows->pixels, rows->pitch);
                            });
+        const SDL_Rect core = opaque.Best();
+        fresh.opaque = core.w == pw && core.h == ph;
+        if (drawn) SetOpaqueTexels(fresh.texture.get(), core);
         if (!drawn) fresh = {};
         ++sizesMade[path];
         made = &textures.Put(key, std::move(fresh),

@@ -74,7 +74,7 @@ public:
     // Bounds that hold the busiest screen's pictures: the selection row's fifteen cards (9.6 MB,
     // 35 ms each to paint again) and a full-screen backdrop; the glyphs of a shop full of items.
     static constexpr size_t kTextureBytes = 12u << 20;
-    static constexpr size_t kGlyphBytes = 4u << 20;
+    static constexpr size_t kGlyphBytes = 1u << 20;
 
 private:
     struct Canvas;

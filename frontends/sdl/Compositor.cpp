@@ -64,16 +64,84 @@ SDL_Rect Around(const SDL_FRect& r, int w, int h) {
 }
 }  // namespace
 
+namespace {
+// What the compositor knows of a texture the painter made, kept in the texture's user data.
+struct TextureFacts {
+    uint64_t serial = 0;
+    SDL_Rect opaque{};
+};
+
+TextureFacts* Facts(SDL_Texture* texture) {
+    return texture ? static_cast<TextureFacts*>(SDL_GetTextureUserData(texture)) : nullptr;
+}
+
+// A solid tile's side: opaque fills narrower than this many pixels are copied from tiles.
+constexpr int kTileW = 256, kTileH = 64;
+// A copy's opaque part is copied apart only when it saves at least this many blended pixels.
+constexpr int kMinOpaquePart = 256;
+}  // namespace
+
 uint64_t TextureSerial(SDL_Texture* texture) {
     if (!texture) return 0;
-    if (void* serial = SDL_GetTextureUserData(texture)) return reinterpret_cast<uintptr_t>(serial);
+    if (const TextureFacts* facts = Facts(texture)) return facts->serial;
     return reinterpret_cast<uintptr_t>(texture);
 }
 
 void SetTextureSerial(SDL_Texture* texture) {
     // Odd numbers, so that no serial equals a texture's (aligned) address.
-    static uintptr_t next = 1;
-    if (texture) SDL_SetTextureUserData(texture, reinterpret_cast<void*>(next += 2));
+    static uint64_t next = 1;
+    if (!texture) return;
+    TextureFacts* facts = Facts(texture);
+    if (!facts) {
+        facts = new TextureFacts;
+        SDL_SetTextureUserData(texture, facts);
+    }
+    facts->serial = next += 2;
+}
+
+void SetOpaqueTexels(SDL_Texture* texture, const SDL_Rect& rect) {
+    if (TextureFacts* facts = Facts(texture)) facts->opaque = rect;
+}
+
+SDL_Rect OpaqueTexels(SDL_Texture* texture) {
+    const TextureFacts* facts = Facts(texture);
+    return facts ? facts->opaque : SDL_Rect{};
+}
+
+void DestroyTexture(SDL_Texture* texture) {
+    if (!texture) return;
+    delete Facts(texture);
+    SDL_SetTextureUserData(texture, nullptr);
+    SDL_DestroyTexture(texture);
+}
+
+void OpaqueArea::AddRows(const void* pixels, int pitch, int rows) {
+    const int w = static_cast<int>(heights.size()) - 1;
+    for (int r = 0; r < rows; ++r, ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + r * pitch);
+        for (int x = 0; x < w; ++x) heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
+        // The largest rect ending on this row, from the columns' heights (the sentinel column
+        // of height 0 closes every rect still open).
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int h = x < w ? heights[x] : 0;
+            while (!stack.empty() && heights[stack.back()] >= h) {
+                const int top = heights[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
+                    best = {left, y - top + 1, x - left, top};
+            }
+            if (x < w) stack.push_back(x);
+        }
+    }
+}
+
+void OpaqueArea::Add(const SDL_Surface* surface) {
+    if (!surface || !surface->format || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        surface->w != static_cast<int>(heights.size()) - 1)
+        return;
+    AddRows(surface->pixels, surface->pitch, surface->h);
 }
 
 void DrawList::Clear() {
@@ -216,6 +284,7 @@ Compositor::Compositor(SDL_Renderer* renderer, float w, float h) : sdl(renderer)
 
 Compositor::~Compositor() {
     if (layer) SDL_DestroyTexture(layer);
+    tiles.clear();
 }
 
 void Compositor::SetLayered(bool on) {
@@ -249,17 +318,19 @@ void Compositor::SetClip(const DrawOp* op, const SDL_Rect* within) {
     if (want) clipNow = rect;
 }
 
-bool Compositor::Run(const DrawList& list, const DrawOp& op, const SDL_Rect* within) {
+bool Compositor::Run(const DrawList& list, const DrawOp& op, const SDL_Rect* within, bool fast) {
     SetClip(&op, within);
     if (clipOn && (clipNow.w <= 0 || clipNow.h <= 0)) return true;
     switch (op.kind) {
         case DrawOp::Kind::Fill:
             SDL_SetRenderDrawBlendMode(sdl, op.blend);
             SDL_SetRenderDrawColor(sdl, op.color.r, op.color.g, op.color.b, op.color.a);
+            if (fast && op.blend == SDL_BLENDMODE_NONE) return Fill(op);
             return SDL_RenderFillRectF(sdl, &op.dst) == 0;
         case DrawOp::Kind::Copy:
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
+            if (fast) return Copy(op);
             return SDL_RenderCopyF(sdl, op.texture, &op.src, &op.dst) == 0;
         case DrawOp::Kind::Geometry:
             if (!op.texture) SDL_SetRenderDrawBlendMode(sdl, op.blend);
@@ -269,12 +340,81 @@ bool Compositor::Run(const DrawList& list, const DrawOp& op, const SDL_Rect* wit
     return false;
 }
 
+// The renderer puts an unscaled rect at its position cut to whole pixels, as these do; at
+// another scale its rounding is its own, and the plain calls are used.
+bool Compositor::Copy(const DrawOp& op) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    const SDL_Rect opaque = OpaqueTexels(op.texture);
+    const SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
+                      static_cast<int>(op.dst.h)};
+    SDL_Rect inner{};
+    if (op.color.a != 255 || sx != 1 || sy != 1 || at.w != op.src.w || at.h != op.src.h ||
+        SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+        !SDL_IntersectRect(&opaque, &op.src, &inner) || inner.w * inner.h < kMinOpaquePart)
+        return SDL_RenderCopyF(sdl, op.texture, &op.src, &op.dst) == 0;
+    // Blending an opaque texel gives the texel: that part is copied plain, the rest blended.
+    auto piece = [&](const SDL_Rect& src) {
+        if (src.w <= 0 || src.h <= 0) return true;
+        const SDL_Rect dst{at.x + src.x - op.src.x, at.y + src.y - op.src.y, src.w, src.h};
+        return SDL_RenderCopy(sdl, op.texture, &src, &dst) == 0;
+    };
+    const SDL_Rect& s = op.src;
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+    bool ok = piece(inner);
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_BLEND);
+    ok = piece({s.x, s.y, s.w, inner.y - s.y}) && ok;
+    ok = piece({s.x, inner.y + inner.h, s.w, s.y + s.h - inner.y - inner.h}) && ok;
+    ok = piece({s.x, inner.y, inner.x - s.x, inner.h}) && ok;
+    ok = piece({inner.x + inner.w, inner.y, s.x + s.w - inner.x - inner.w, inner.h}) && ok;
+    return ok;
+}
+
+// The renderer fills a narrow rect far more slowly than it copies one: an opaque fill is copied
+// from a solid tile of its colour, except where it is wide.
+bool Compositor::Fill(const DrawOp& op) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), std::max(static_cast<int>(op.dst.w), 1),
+                std::max(static_cast<int>(op.dst.h), 1)};
+    if (clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) return true;
+    SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 2 ? Tile(op.color) : nullptr;
+    if (!tile) return SDL_RenderFillRectF(sdl, &op.dst) == 0;
+    bool ok = true;
+    for (int y = at.y; y < at.y + at.h; y += kTileH)
+        for (int x = at.x; x < at.x + at.w; x += kTileW) {
+            const SDL_Rect src{0, 0, std::min(kTileW, at.x + at.w - x), std::min(kTileH, at.y + at.h - y)};
+            const SDL_Rect dst{x, y, src.w, src.h};
+            ok = SDL_RenderCopy(sdl, tile, &src, &dst) == 0 && ok;
+        }
+    return ok;
+}
+
+SDL_Texture* Compositor::Tile(SDL_Color color) {
+    const uint32_t argb = static_cast<uint32_t>(color.a) << 24 | color.r << 16 | color.g << 8 | color.b;
+    auto it = tiles.find(argb);
+    if (it == tiles.end()) {
+        // Few colours fill opaque panels; past a screenful of them the oldest are made again.
+        if (tiles.size() >= 64) tiles.clear();
+        TexturePtr tile(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTileW, kTileH));
+        if (tile) {
+            std::vector<uint32_t> px(static_cast<size_t>(kTileW) * kTileH, argb);
+            if (SDL_UpdateTexture(tile.get(), nullptr, px.data(), kTileW * 4) != 0 ||
+                SDL_SetTextureBlendMode(tile.get(), SDL_BLENDMODE_NONE) != 0)
+                tile.reset();
+        }
+        it = tiles.emplace(argb, std::move(tile)).first;
+    }
+    return it->second.get();
+}
+
 bool Compositor::Plain(const DrawList& list, uint64_t& failures) {
     SetClip(nullptr);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     if (SDL_RenderClear(sdl) != 0) ++failures;
     for (const DrawOp& op : list.Ops())
-        if (!Run(list, op)) ++failures;
+        if (!Run(list, op, nullptr, layered)) ++failures;
     SetClip(nullptr);
     counts.layerOps = 0;
     counts.liveOps = list.Ops().size();

@@ -6,6 +6,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -67,7 +68,34 @@ private:
 // A texture's identity for signatures: the serial the painter gave it, so that a texture made
 // again at a freed one's address is not taken for it.
 uint64_t TextureSerial(SDL_Texture* texture);
+// Gives a texture its serial; what the compositor knows of it is let go in DestroyTexture.
 void SetTextureSerial(SDL_Texture* texture);
+// The largest rect of the texture's texels that are all opaque (empty: none known): a blended
+// copy of it copies that part unblended, which the software renderer does three times faster.
+void SetOpaqueTexels(SDL_Texture* texture, const SDL_Rect& rect);
+SDL_Rect OpaqueTexels(SDL_Texture* texture);
+void DestroyTexture(SDL_Texture* texture);
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// Finds the largest rect of fully opaque pixels in an ARGB8888 picture handed to it row by row
+// (a picture painted in bands is read as it is painted).
+class OpaqueArea {
+public:
+    explicit OpaqueArea(int width) : heights(static_cast<size_t>(std::max(width, 0)) + 1, 0) {}
+    void AddRows(const void* pixels, int pitch, int rows);
+    void Add(const SDL_Surface* surface);
+    SDL_Rect Best() const { return best; }
+
+private:
+    std::vector<int> heights;  // opaque pixels above and at the current row, by column
+    std::vector<int> stack;
+    int y = 0;
+    SDL_Rect best{};
+};
 
 class Compositor {
 public:
@@ -101,7 +129,12 @@ public:
     const Stats& stats() const { return counts; }
 
 private:
-    bool Run(const DrawList& list, const DrawOp& op, const SDL_Rect* within = nullptr);
+    // `fast`: a blended copy copies the texture's opaque texels unblended and an opaque fill is
+    // copied from a solid tile, the same pixels at a fraction of the cost; off in the plain path.
+    bool Run(const DrawList& list, const DrawOp& op, const SDL_Rect* within = nullptr, bool fast = true);
+    bool Copy(const DrawOp& op);
+    bool Fill(const DrawOp& op);
+    SDL_Texture* Tile(SDL_Color color);
     void SetClip(const DrawOp* op, const SDL_Rect* within = nullptr);
     // On a screen that kept the last frame: only the rects where something changed are drawn
     // again, each whole (every operation that reaches into it, clipped to it, in order).
@@ -128,6 +161,7 @@ private:
     std::vector<uint64_t> common1, common2;
     std::vector<SDL_FRect> live;
     std::vector<const DrawOp*> liveOps, layerOps;
+    std::unordered_map<uint32_t, TexturePtr> tiles;  // opaque colours' solid tiles, by colour
     Stats counts;
 };
 

@@ -49,6 +49,20 @@ public:
             entries.erase(it);
         }
     }
+    // The same, keeping as well the entries that `keep` holds on to (a sound that is playing).
+    template <typename Keep>
+    void Trim(uint64_t frame, Keep keep) {
+        for (auto at = order.begin(); total > budget && at != order.end();) {
+            auto it = entries.find(**at);
+            if (it->second.lastUsed == frame || keep(it->second.value)) {
+                ++at;
+                continue;
+            }
+            total -= it->second.bytes;
+            at = order.erase(at);
+            entries.erase(it);
+        }
+    }
     void Clear() {
         order.clear();
         entries.clear();

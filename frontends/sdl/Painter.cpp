@@ -140,6 +140,9 @@ TexturePtr Painter::MakeTexture(SDL_Surface* surface) {
     if (texture) {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SetTextureSerial(texture.get());
+        OpaqueArea opaque(surface->w);
+        opaque.Add(surface);
+        SetOpaqueTexels(texture.get(), opaque.Best());
     }
     return texture;
 }

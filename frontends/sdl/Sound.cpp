@@ -13,8 +13,10 @@
 #include <future>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "frontends/sdl/LruCache.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 
@@ -279,11 +281,34 @@ bool LoadWav(const std::filesystem::path& file, Samples& out) {
     return ok;
 }
 
+// A clip's samples and the mixer's chunk that plays them (freed with them).
 struct Made {
     std::vector<Sint16> pcm;  // mono at kRate
     Mix_Chunk* chunk = nullptr;
-    bool spoken = false;
+    Made() = default;
+    explicit Made(std::vector<Sint16> samples) : pcm(std::move(samples)) {
+        if (!pcm.empty())
+            chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * 2));
+    }
+    // A moved vector keeps its buffer, which the chunk plays from.
+    Made(Made&& o) noexcept : pcm(std::move(o.pcm)), chunk(std::exchange(o.chunk, nullptr)) {}
+    Made& operator=(Made&& o) noexcept {
+        std::swap(pcm, o.pcm);
+        std::swap(chunk, o.chunk);
+        return *this;
+    }
+    ~Made() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
 };
+
+// Whether a channel is playing the chunk (paused counts).
+bool OnAChannel(const Mix_Chunk* chunk) {
+    if (!chunk) return false;
+    for (int c = 0, n = Mix_AllocateChannels(-1); c < n; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+    return false;
+}
 
 struct Playing {
     int channel = -1;
@@ -308,14 +333,37 @@ struct Tracked {
 };
 }  // namespace
 
+// A clip to make: its name and length from content, and the words when it is spoken.
+struct WindowSound::Wanted {
+    std::string name;
+    float length = 0;
+    bool voice = false;
+    Voice words;
+};
+
+// How to make a clip again once its samples were let go, and what is known of it.
+struct Recipe {
+    WindowSound::Wanted wanted;
+    std::filesystem::path wav;  // the spoken words, when they were synthesised
+    double seconds = 0;
+    bool spoken = false;
+};
+
+// What the worker hands over: every clip's recipe, and the samples of those kept from the start.
+struct MadeClips {
+    std::map<std::string, Recipe> recipes;
+    std::vector<std::pair<std::string, std::vector<Sint16>>> kept;
+};
+
 struct WindowSound::Impl {
-    std::future<std::unordered_map<std::string, Made>> pending;
+    std::future<MadeClips> pending;
     bool ready = false;
     std::chrono::steady_clock::time_point began;
     double madeSeconds = 0;
     // Takes the clips once they are made (waiting for them with `wait`).
     void Adopt(bool wait);
-    std::unordered_map<std::string, Made> clips;
+    std::map<std::string, Recipe> recipes;
+    LruCache<std::string, Made> clips{kSampleBytes};
     std::unordered_map<const AudioSource*, Tracked> sources;
     uint64_t frame = 0;
     uint64_t sceneLoads = 0;
@@ -324,28 +372,31 @@ struct WindowSound::Impl {
     ~Impl() {
         if (pending.valid()) pending.wait();
         Mix_HaltChannel(-1);
-        for (auto& [name, m] : clips)
-            if (m.chunk) Mix_FreeChunk(m.chunk);
+        clips.Clear();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    Mix_Chunk* Chunk(const AudioClip* clip) {
-        if (!clip) return nullptr;
-        auto it = clips.find(clip->name);
-        return it == clips.end() ? nullptr : it->second.chunk;
+    // The clip's chunk, its samples made again if they were let go (a few milliseconds for
+    // any clip but the long music, which is kept while it plays).
+    Mix_Chunk* Chunk(const AudioClip* clip);
+    Made& Keep(const std::string& name, std::vector<Sint16> pcm) {
+        const size_t bytes = pcm.size() * sizeof(Sint16) + 64;
+        Made& kept = clips.Put(name, Made(std::move(pcm)), bytes, frame);
+        clips.Trim(frame, [](const Made& m) { return OnAChannel(m.chunk); });
+        return kept;
     }
     static int Volume(float v) {
         return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
     }
 
     void Follow(const AudioSource& s, Tracked& t) {
-        Mix_Chunk* chunk = Chunk(s.clip);
         const bool restart = !t.started || t.serial != s.playSerial || t.clip != s.clip;
         if (s.isPlaying()) {
             if (restart) {
                 t.main.Halt();
-                if (chunk) t.main = {Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0), chunk};
+                // Only a clip that starts is looked up: one merely set on a source is not made.
+                if (Mix_Chunk* chunk = Chunk(s.clip)) t.main = {Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0), chunk};
                 t.serial = s.playSerial;
                 t.clip = s.clip;
                 t.started = true;
@@ -385,21 +436,34 @@ struct WindowSound::Impl {
 WindowSound::WindowSound(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 WindowSound::~WindowSound() = default;
 
-// A clip to make: its name and length from content, and the words when it is spoken.
-struct WindowSound::Wanted {
-    std::string name;
-    float length = 0;
-    bool voice = false;
-    Voice words;
-};
-
 namespace {
 using Wanted = WindowSound::Wanted;
 
-// Makes every clip's samples; runs on a worker thread, touching nothing but its arguments and
-// the cache folder.
-std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
-                                              const std::filesystem::path& cacheDir) {
+// A clip's samples: speech from its WAV file (tones when there is none), music and effects
+// synthesised; exactly as long as the clip.
+std::vector<Sint16> MakeSamples(const Wanted& w, const std::filesystem::path& wav, bool& spoken) {
+    Samples s;
+    spoken = false;
+    if (Has(Lower(w.name), "music")) {
+        s = Music(w.length);
+    } else if (w.voice) {
+        if (!wav.empty() && LoadWav(wav, s))
+            spoken = true;
+        else
+            s = Babble(w.name, w.length);
+    } else {
+        s = Effect(w.name, w.length);
+    }
+    Fit(s, w.length);
+    std::vector<Sint16> pcm(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        pcm[i] = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
+    return pcm;
+}
+
+// Makes every clip's samples, keeping the longest (the dearest to make again) up to the bound;
+// runs on a worker thread, touching nothing but its arguments and the cache folder.
+MadeClips MakeAll(const std::vector<Wanted>& wanted, const std::filesystem::path& cacheDir) {
     // Speech first, all at once: each call is its own espeak-ng process.
     const bool speech = OnPath("espeak-ng");
     std::error_code ec;
@@ -429,38 +493,42 @@ std::unordered_map<std::string, Made> MakeAll(const std::vector<Wanted>& wanted,
             std::filesystem::remove(part, ec);
     }
 
-    std::unordered_map<std::string, Made> made;
-    for (const auto& w : wanted) {
-        Samples s;
-        Made m;
-        if (Has(Lower(w.name), "music")) {
-            s = Music(w.length);
-        } else if (w.voice) {
-            if (auto it = wavs.find(w.name); it != wavs.end() && LoadWav(it->second, s))
-                m.spoken = true;
-            else
-                s = Babble(w.name, w.length);
-        } else {
-            s = Effect(w.name, w.length);
+    std::vector<const Wanted*> order;
+    for (const auto& w : wanted) order.push_back(&w);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Wanted* a, const Wanted* b) { return a->length > b->length; });
+    MadeClips made;
+    size_t bytes = 0;
+    for (const Wanted* w : order) {
+        Recipe r{*w, {}, 0, false};
+        if (auto it = wavs.find(w->name); it != wavs.end()) r.wav = it->second;
+        std::vector<Sint16> pcm = MakeSamples(*w, r.wav, r.spoken);
+        r.seconds = static_cast<double>(pcm.size()) / kRate;
+        if (bytes + pcm.size() * sizeof(Sint16) <= WindowSound::kSampleBytes) {
+            bytes += pcm.size() * sizeof(Sint16);
+            made.kept.emplace_back(w->name, std::move(pcm));
         }
-        Fit(s, w.length);
-        m.pcm.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i)
-            m.pcm[i] = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
-        made[w.name] = std::move(m);
+        made.recipes[w->name] = std::move(r);
     }
     return made;
 }
 }  // namespace
 
+Mix_Chunk* WindowSound::Impl::Chunk(const AudioClip* clip) {
+    if (!clip) return nullptr;
+    if (Made* m = clips.Find(clip->name, frame)) return m->chunk;
+    auto r = recipes.find(clip->name);
+    if (r == recipes.end()) return nullptr;
+    bool spoken = false;
+    return Keep(clip->name, MakeSamples(r->second.wanted, r->second.wav, spoken)).chunk;
+}
+
 void WindowSound::Impl::Adopt(bool wait) {
     if (ready) return;
     if (!wait && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    clips = pending.get();
-    for (auto& [name, m] : clips)
-        if (!m.pcm.empty())
-            m.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.pcm.data()),
-                                        static_cast<Uint32>(m.pcm.size() * sizeof(Sint16)));
+    MadeClips made = pending.get();
+    recipes = std::move(made.recipes);
+    for (auto& [name, pcm] : made.kept) Keep(name, std::move(pcm));
     madeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ready = true;
 }
@@ -584,20 +652,24 @@ double WindowSound::MadeSeconds() const {
 
 double WindowSound::ClipSeconds(const std::string& name) const {
     impl->Adopt(true);
-    auto it = impl->clips.find(name);
-    if (it == impl->clips.end()) return -1;
-    return static_cast<double>(it->second.pcm.size()) / kRate;
+    auto it = impl->recipes.find(name);
+    return it == impl->recipes.end() ? -1 : it->second.seconds;
 }
 
 bool WindowSound::Spoken(const std::string& name) const {
     impl->Adopt(true);
-    auto it = impl->clips.find(name);
-    return it != impl->clips.end() && it->second.spoken;
+    auto it = impl->recipes.find(name);
+    return it != impl->recipes.end() && it->second.spoken;
 }
 
 size_t WindowSound::ClipCount() const {
     impl->Adopt(true);
-    return impl->clips.size();
+    return impl->recipes.size();
+}
+
+size_t WindowSound::SampleBytes() const {
+    impl->Adopt(true);
+    return impl->clips.Bytes();
 }
 
 int WindowSound::ChannelsPlaying() const { return Mix_Playing(-1); }

@@ -1,7 +1,9 @@
 // The window's sound: every clip of content/clips.json made at start-up — short effects
 // synthesised by keywords of their names, the calls of the auctioneer and the customers spoken
 // with espeak-ng (cached as WAV files) or, without it, tones — each exactly as long as its clip
-// in content; and the mixer kept in step with the audio sources' state every frame.
+// in content; and the mixer kept in step with the audio sources' state every frame. The samples
+// are kept under a bound, least recently played first out (never one that is playing), and made
+// again when their clip plays next.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -45,6 +47,9 @@ public:
     // Whether the clip's sound came from the speech synthesiser.
     bool Spoken(const std::string& name) const;
     size_t ClipCount() const;
+    // The samples kept now, bytes, and their bound (the music and a few seconds more).
+    size_t SampleBytes() const;
+    static constexpr size_t kSampleBytes = 4u << 20;
     // Seconds from opening to the clips being ready (speech included).
     double MadeSeconds() const;
     int ChannelsPlaying() const;

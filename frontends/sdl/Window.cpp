@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iostream>
 #include <map>
 #include <sstream>
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -821,6 +823,10 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     auto d = std::make_unique<Impl>(engine, std::move(game), options, out);
     d->opened = std::chrono::steady_clock::now();
     d->startedBeforeOpen = std::max(0.0, SecondsSinceProcessStart());
+    // The drawing caches let textures of a few hundred kilobytes go as they fill: such blocks
+    // are mapped on their own, so that a freed one goes back to the system at once instead of
+    // raising the heap that the allocator's moving threshold would otherwise keep them in.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (options.offscreen) {
         // No display needed: SDL's offscreen video unless one was chosen, and no sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -949,6 +955,12 @@ int RunWindow(Engine& engine, WindowGame game, const std::string& start, const s
     }
     options.start = start;
     options.script = script;
+    // SHUTTERBID_BENCH_SCENES=A,B,A measures only those scenes (a profiler's run of one scene).
+    if (const char* only = std::getenv("SHUTTERBID_BENCH_SCENES")) {
+        std::istringstream names(only);
+        for (std::string name; std::getline(names, name, ',');)
+            if (!name.empty()) options.benchScenes.push_back(name);
+    }
     options.offscreen = !options.screenshot.empty() || options.bench;
     options.fixedStep = options.offscreen;
     auto window = Window::Open(engine, std::move(game), options, std::cout, error);
@@ -960,7 +972,7 @@ int RunWindow(Engine& engine, WindowGame game, const std::string& start, const s
         std::cout << "error: unknown scene " << start << std::endl;
         return 1;
     }
-    if (options.bench) return RunBench(*window, engine, std::cout);
+    if (options.bench) return RunBench(*window, engine, options.benchScenes, std::cout);
     const bool watched = !options.offscreen && !NoDisplayDriver();
     if (!script.empty()) {
         std::ifstream in(script);

@@ -44,6 +44,9 @@ struct WindowOptions {
     // with a display, the software one without.
     std::string renderer;
     bool bench = false;
+    // The scenes the bench measures, in order (a name may repeat, for a profiler); empty: every
+    // scene of the game and the busy reference screen.
+    std::vector<std::string> benchScenes;
     // Drawn with the software renderer; with no display chosen, SDL's offscreen one is used.
     bool offscreen = false;
     // Where the frame clock comes from: real time (a player's window) or fixed 1/60 s steps

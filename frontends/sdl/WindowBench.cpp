@@ -76,7 +76,7 @@ double PeakMegabytes() {
 }
 }  // namespace
 
-int RunBench(Window& window, Engine& engine, std::ostream& out) {
+int RunBench(Window& window, Engine& engine, const std::vector<std::string>& scenes, std::ostream& out) {
     constexpr int kWarm = 30, kMeasured = 240;
     const int gameScenes = engine.SceneCount();
     engine.RegisterScene("WindowBenchScene", BuildBenchScene);
@@ -89,9 +89,17 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
     double busiest = -1;
     std::string busiestName;
     int busiestObjects = 0;
-    for (int i = 0; i < engine.SceneCount(); ++i) {
-        const std::string name = engine.SceneNameAt(i);
-        if (!engine.LoadSceneNow(name)) continue;
+    std::vector<std::pair<std::string, bool>> tour;  // the scene, and whether it is the game's
+    for (int i = 0; i < engine.SceneCount(); ++i) tour.emplace_back(engine.SceneNameAt(i), i < gameScenes);
+    if (!scenes.empty()) {
+        tour.clear();
+        for (const std::string& name : scenes) tour.emplace_back(name, name != "WindowBenchScene");
+    }
+    for (const auto& [name, ofGame] : tour) {
+        if (!engine.LoadSceneNow(name)) {
+            out << Json{{"bench", "error"}, {"unknown_scene", name}}.dump() << std::endl;
+            return 1;
+        }
         window.Frames(kWarm);
         const WindowStats before = window.stats();
         began = ThreadCpuSeconds();
@@ -101,7 +109,7 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
         const int objects = after.objectsDrawn;
         auto ms = [&](double WindowStats::*part) { return (after.*part - before.*part) / kMeasured * 1000.0; };
         // A scene may hand over to another while it is measured; the figure names both.
-        out << Json{{"bench", i < gameScenes ? "frame" : "busy_reference"},
+        out << Json{{"bench", ofGame ? "frame" : "busy_reference"},
                     {"scene", name},
                     {"scene_at_end", engine.ActiveSceneName()},
                     {"cpu_ms_per_frame", perFrame},
@@ -109,10 +117,12 @@ int RunBench(Window& window, Engine& engine, std::ostream& out) {
                     {"composite_ms", ms(&WindowStats::compositeSeconds)},
                     {"present_ms", ms(&WindowStats::presentSeconds)},
                     {"repainted_pixels", (after.repaintedPixels - before.repaintedPixels) / kMeasured},
+                    {"peak_rss_mb_so_far", PeakMegabytes()},
+                    {"drawing_caches_mb", after.cacheMegabytes},
                     {"objects_drawn", objects}}
                    .dump()
             << std::endl;
-        if (i < gameScenes && perFrame > busiest) {
+        if (ofGame && perFrame > busiest) {
             busiest = perFrame;
             busiestName = name;
             busiestObjects = objects;

@@ -5,6 +5,8 @@
 // line per figure.
 #pragma once
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "frontends/sdl/Window.h"
 
@@ -13,7 +15,7 @@ namespace sb {
 // The calling thread's CPU time, seconds.
 double ThreadCpuSeconds();
 
-// 0 when every frame drew without errors.
-int RunBench(Window& window, Engine& engine, std::ostream& out);
+// 0 when every frame drew without errors; `scenes` (when not empty) are the only ones measured.
+int RunBench(Window& window, Engine& engine, const std::vector<std::string>& scenes, std::ostream& out);
 
 }  // namespace sb

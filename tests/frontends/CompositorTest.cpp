@@ -1,12 +1,14 @@
 // The compositor's repaint of a screen that keeps its pixels: a frame drawn only where something
 // changed comes out as the plain path draws it whole, and an operation counts as covering what is
-// under it only when it paints every pixel there.
+// under it only when it paints every pixel there; copying a picture's opaque part unblended and
+// filling from solid tiles changes no pixel.
 #ifdef SHUTTERBID_HAS_WINDOW
 #include "frontends/sdl/Compositor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -87,6 +89,69 @@ TEST(Compositor, RepaintingOnlyWhatChangedDrawsWhatThePlainPathDraws) {
     EXPECT_LT(fast.stats().repaintedPixels, 10000);
     EXPECT_EQ(failures, 0u);
     for (SDL_Texture* t : {holed[0], holed[1], opaque[0], opaque[1]}) SDL_DestroyTexture(t);
+}
+
+// A card: a translucent rim three pixels wide round an opaque middle shaded by position, with
+// what the compositor knows of it found from its pixels.
+SDL_Texture* Card(SDL_Renderer* r) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 90, 60, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) {
+            const int edge = std::min(std::min(x, 89 - x), std::min(y, 59 - y));
+            const Uint32 a = edge >= 3 ? 255 : 60 + 60 * edge;
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = a << 24 | (x * 2) << 16 | (y * 4) << 8 | 0x80;
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SetTextureSerial(t);
+    OpaqueArea opaque(s->w);
+    opaque.Add(s);
+    SetOpaqueTexels(t, opaque.Best());
+    SDL_FreeSurface(s);
+    return t;
+}
+
+TEST(Compositor, OpaqueTexelsCopiedUnblendedAndFillsFromTilesDrawThePlainPathsPixels) {
+    const Sdl sdl;
+    Screen repainted, plain;
+    ASSERT_NE(repainted.renderer, nullptr) << SDL_GetError();
+    Compositor fast(repainted.renderer, kW, kH), reference(plain.renderer, kW, kH);
+    reference.SetLayered(false);
+    SDL_Texture* cards[2] = {Card(repainted.renderer), Card(plain.renderer)};
+    const SDL_Rect core = OpaqueTexels(cards[0]);
+    EXPECT_TRUE(core.x == 3 && core.y == 3 && core.w == 84 && core.h == 54)
+        << core.x << "," << core.y << " " << core.w << "x" << core.h;
+    // Fractional and negative positions, part of a picture, a clip, a dimmed copy, a fill
+    // wider than a tile and ones narrower, moving every frame.
+    auto frame = [](DrawList& list, int n, SDL_Texture* card) {
+        list.Clear();
+        const float d = 7.3f * static_cast<float>(n);
+        list.Fill({0, 0, kW, kH}, {20, 40, 90, 255}, SDL_BLENDMODE_NONE);
+        list.Fill({10.7f + d, 400.2f, 55.5f, 33.3f}, {200, 180, 30, 255}, SDL_BLENDMODE_NONE);
+        list.Fill({-5.5f - d, 300.6f, 700.4f, 150.5f}, {90, 20, 60, 255}, SDL_BLENDMODE_NONE);
+        list.Copy(card, {0, 0, 90, 60}, {-30.6f + d, 50.3f, 90, 60}, {255, 255, 255, 255});
+        list.Copy(card, {0, 0, 90, 60}, {400.5f - d, 330.7f - d, 90, 60}, {255, 255, 255, 255});
+        list.Copy(card, {10, 2, 70, 50}, {1230.2f - d, 690.9f, 70, 50}, {255, 255, 255, 255});
+        list.Copy(card, {0, 0, 90, 60}, {600.4f + d, 100, 90, 60}, {200, 200, 200, 255});
+        const SDL_Rect clip{420, 340, 40, 35};
+        list.SetClip(&clip);
+        list.Fill({400.5f, 330.7f + d, 90, 20}, {240, 240, 240, 255}, SDL_BLENDMODE_NONE);
+        list.Copy(card, {0, 0, 90, 60}, {395.5f + d, 320.2f, 90, 60}, {255, 255, 255, 255});
+        list.SetClip(nullptr);
+    };
+    DrawList a(kW, kH), b(kW, kH);
+    uint64_t failures = 0;
+    for (int n = 0; n < 4; ++n) {
+        frame(a, n, cards[0]);
+        frame(b, n, cards[1]);
+        fast.Draw(a, failures);
+        reference.Draw(b, failures);
+        SDL_RenderFlush(repainted.renderer);
+        SDL_RenderFlush(plain.renderer);
+        EXPECT_TRUE(repainted.Pixels() == plain.Pixels()) << "frame " << n;
+    }
+    EXPECT_EQ(failures, 0u);
+    for (SDL_Texture* t : cards) DestroyTexture(t);
 }
 
 }  // namespace
