@@ -61,6 +61,44 @@ function serve() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Debian's Chromium, headless, with the site served: `fn` gets the browser and the site's origin.
+async function inBrowser(fn) {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    await fn(browser, `http://127.0.0.1:${server.address().port}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// Opens the game at `url` and waits for its first frame.
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+}
+
+// Puts saved files into the page's storage before the game opens it (the page's origin open at
+// index.html?start=none, which starts nothing).
+async function storeFiles(page, files) {
+  await page.evaluate(async (files) => {
+    const { BrowserStorage } = await import("/storage.js");
+    const s = await BrowserStorage.open();
+    for (const [name, text] of Object.entries(files)) {
+      s.files.set(name, new TextEncoder().encode(text));
+      s.dirty.add(name);
+    }
+    s.commit();
+    await s.settled();
+  }, files);
+}
+
+
 // A player in one page: console queries, and taps with the mouse or a finger.
 class Player {
   constructor(page, input) {
@@ -312,15 +350,13 @@ async function checkAgainstWindow(p, lines, data, segment, saved) {
   return results;
 }
 
-async function playCycle(browser, server, makeInput, viewport) {
+async function playCycle(browser, origin, makeInput, viewport) {
   const context = await browser.newContext({ viewport, ...(makeInput === finger ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {}) });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  const url = `http://127.0.0.1:${server.address().port}/?seed=7&steps=fixed`;
   const opened = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+  await openGame(page, origin + "/?seed=7&steps=fixed");
   const loadMs = Date.now() - opened;
   const input = await makeInput(page);
   const p = new Player(page, input);
@@ -459,51 +495,25 @@ async function playCycle(browser, server, makeInput, viewport) {
 test("the browser build plays a new player's cycle by mouse and by touch, and keeps it over a reload", { timeout: 600000 }, async () => {
   assert.ok(fs.existsSync(path.join(site, "shutterbid.wasm")), "no browser build in " + site + " (tools/web.sh builds it)");
   assert.ok(fs.existsSync(native), "no native program at " + native + " for the window's pictures");
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+  await inBrowser(async (browser, origin) => {
+    await playCycle(browser, origin, mouse, { width: 1280, height: 720 });
+    await playCycle(browser, origin, finger, { width: 844, height: 390 });
   });
-  try {
-    await playCycle(browser, server, mouse, { width: 1280, height: 720 });
-    await playCycle(browser, server, finger, { width: 844, height: 390 });
-  } finally {
-    await browser.close();
-    server.close();
-  }
 });
 
 // Twelve cards and twelve slots in the pawn shop, more than its slot row shows at once: the
 // add-slot button each time and then the last slot are brought into view by the mouse wheel
 // alone, and a finger dragging the row down takes it back to its start.
 test("the pawn shop's long slot row scrolls by the wheel and by a finger", { timeout: 180000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
     const page = await context.newPage();
     await page.goto(origin + "/index.html?start=none");
     const prefs = {};
     for (const k of ["GameFirstTimePlay", "TutorialIndication", "InventoryHint", "PawnShopSlotHint", "PawnShopSlot2Hint", "PawnShopSlot3Hint"]) prefs[k] = 1;
     const cards = { cards: Array.from({ length: 12 }, (_, i) => ({ spriteName: String(i + 1), amount: 101 + i })) };
-    await page.evaluate(async (files) => {
-      const { BrowserStorage } = await import("/storage.js");
-      const s = await BrowserStorage.open();
-      for (const [name, text] of Object.entries(files)) {
-        s.files.set(name, new TextEncoder().encode(text));
-        s.dirty.add(name);
-      }
-      s.commit();
-      await s.settled();
-    }, { "prefs.json": JSON.stringify(prefs), "cardsData.json": JSON.stringify(cards) });
-    await page.goto(origin + "/?seed=7&start=PawnShop");
-    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await storeFiles(page, { "prefs.json": JSON.stringify(prefs), "cardsData.json": JSON.stringify(cards) });
+    await openGame(page, origin + "/?seed=7&start=PawnShop");
     const p = new Player(page, mouse(page));
     await p.closeAds();
     const seen = async (binding) => (await p.attempt("locate " + binding)).ok;
@@ -558,24 +568,14 @@ test("the pawn shop's long slot row scrolls by the wheel and by a finger", { tim
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });
 
 // The saved files of one frame land together or not at all, even when the tab dies while they
 // are being committed: each round writes the same new count into two files in one frame's commit
 // and crashes the page's renderer at once; the next page finds both files equal, every time.
 test("a tab killed while saving keeps the files of a frame together", { timeout: 120000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext();
     let advanced = 0, last = -1;
     for (let round = 0; round < 12; round++) {
@@ -608,35 +608,17 @@ test("a tab killed while saving keeps the files of a frame together", { timeout:
     }
     console.log(`  ${advanced} of 12 rounds found the previous round's commit landed`);
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });
 
 // A saved file the game cannot read is kept aside under a new name with its bytes, never reset.
 test("an unreadable saved file in the browser's storage is kept aside", { timeout: 60000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(origin + "/index.html?start=none");
-    await page.evaluate(async () => {
-      const { BrowserStorage } = await import("/storage.js");
-      const s = await BrowserStorage.open();
-      s.files.set("cardsData.json", new TextEncoder().encode("{not json"));
-      s.dirty.add("cardsData.json");
-      s.commit();
-      await s.settled();
-    });
-    await page.goto(origin + "/?seed=7&start=Inventory");
-    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await storeFiles(page, { "cardsData.json": "{not json" });
+    await openGame(page, origin + "/?seed=7&start=Inventory");
     await sleep(1000);
     await page.evaluate(() => window.shutterbid.saved());
     const names = await page.evaluate(() => window.shutterbid.files());
@@ -646,8 +628,5 @@ test("an unreadable saved file in the browser's storage is kept aside", { timeou
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.ok(log.some((l) => l.includes("cardsData.json") && l.startsWith("[error]")), "the error names the file");
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });
