@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
+#include "frontends/web/WebSound.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
-#include "platform/media/Audio.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -60,137 +59,6 @@ bool ChangesTheGame(const std::string& command) {
     return !unchanged.count(command);
 }
 }  // namespace
-
-// Sound orders for the page's Web Audio, kept in step with the audio sources as the window's
-// mixer is: each source's main clip (playing, its play serial, paused, volume) on a channel of
-// its own, and every one-shot on a new channel. Orders: 1 play ch clip loop volume, 2 stop ch,
-// 3 pause ch, 4 resume ch, 5 volume ch v.
-class WebSound {
-public:
-    void Sync(Engine& engine) {
-        orders.Clear();
-        ++frame;
-        if (sceneLoads != engine.sceneLoadCount) {
-            sceneLoads = engine.sceneLoadCount;
-            for (auto it = sources.begin(); it != sources.end();) {
-                if (it->second.survivor) {
-                    ++it;
-                    continue;
-                }
-                Silence(it->second);
-                it = sources.erase(it);
-            }
-        }
-        auto visit = [&](Scene* scene, bool survivor) {
-            if (!scene) return;
-            std::function<void(GameObject&)> walk = [&](GameObject& o) {
-                if (o.IsDestroyed() || !o.activeSelf()) return;
-                for (auto& c : o.Components())
-                    if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->enabled) {
-                        Tracked& t = sources[s];
-                        t.survivor = survivor;
-                        t.seen = frame;
-                        Follow(*s, t);
-                    }
-                for (auto& child : o.Children()) walk(*child);
-            };
-            for (auto& r : scene->Roots()) walk(*r);
-        };
-        visit(engine.activeScene(), false);
-        visit(&engine.Survivors(), true);
-        for (auto it = sources.begin(); it != sources.end();) {
-            if (it->second.seen == frame) {
-                ++it;
-                continue;
-            }
-            Silence(it->second);
-            it = sources.erase(it);
-        }
-        orders.Begin(Op::End);
-    }
-    const DrawList& Orders() const { return orders; }
-
-private:
-    struct Shot {
-        int channel;
-        unsigned serial;
-    };
-    struct Tracked {
-        int main = 0;  // 0: none
-        bool mainPaused = false;
-        unsigned serial = 0;
-        const AudioClip* clip = nullptr;
-        bool started = false;
-        int lastShot = -1;
-        std::vector<Shot> shots;
-        bool survivor = false;
-        uint64_t seen = 0;
-    };
-    void Order(int what, int channel) {
-        orders.Add(static_cast<float>(what));
-        orders.Add(static_cast<float>(channel));
-    }
-    int Play(const AudioClip* clip, bool loop, float volume) {
-        const int channel = ++channels;
-        Order(1, channel);
-        orders.AddText(clip->name);
-        orders.Add(loop ? 1.f : 0.f);
-        orders.Add(std::clamp(volume, 0.f, 1.f));
-        return channel;
-    }
-    void Stop(int& channel) {
-        if (channel) Order(2, channel);
-        channel = 0;
-    }
-    void Silence(Tracked& t) {
-        Stop(t.main);
-        for (auto& s : t.shots) Stop(s.channel);
-    }
-    void Follow(const AudioSource& s, Tracked& t) {
-        const bool restart = !t.started || t.serial != s.playSerial || t.clip != s.clip;
-        if (s.isPlaying()) {
-            if (restart) {
-                Stop(t.main);
-                if (s.clip) t.main = Play(s.clip, s.loop, s.volume);
-                t.mainPaused = false;
-                t.serial = s.playSerial;
-                t.clip = s.clip;
-                t.started = true;
-            } else if (t.main) {
-                if (t.mainPaused) Order(4, t.main);
-                t.mainPaused = false;
-                Order(5, t.main);
-                orders.Add(std::clamp(s.volume, 0.f, 1.f));
-            }
-        } else if (s.paused() && t.main) {
-            if (!t.mainPaused) Order(3, t.main);
-            t.mainPaused = true;
-        } else {
-            Stop(t.main);
-            t.serial = s.playSerial;
-            t.clip = s.clip;
-            t.started = true;
-        }
-        for (const auto& shot : s.Shots()) {
-            if (static_cast<int>(shot.serial) <= t.lastShot) continue;
-            t.lastShot = static_cast<int>(shot.serial);
-            if (shot.clip) t.shots.push_back({Play(shot.clip, false, s.volume * shot.volumeScale), shot.serial});
-        }
-        if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
-        // A one-shot the source no longer holds (stopped, or over) falls silent.
-        for (auto& p : t.shots)
-            if (std::none_of(s.Shots().begin(), s.Shots().end(),
-                             [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
-                Stop(p.channel);
-        std::erase_if(t.shots, [](const Shot& p) { return p.channel == 0; });
-    }
-
-    DrawList orders;
-    std::unordered_map<const AudioSource*, Tracked> sources;
-    uint64_t frame = 0;
-    uint64_t sceneLoads = 0;
-    int channels = 0;
-};
 
 WebFrontEnd::WebFrontEnd(EngineConfig config, WebGame g)
     : engine(std::move(config)), game(std::move(g)), sound(std::make_unique<WebSound>()) {

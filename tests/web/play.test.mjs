@@ -270,6 +270,13 @@ async function finger(page) {
 // console lines before the same frames. Answers the game's answers to the script's queries, in
 // order, and the saved files it ends with.
 const kSavedFiles = ["prefs.json", "cardsData.json", "SellingCardsItemData.json", "ActiveSellingCardsItemData.json", "SellingItemData.json"];
+// The analytics events, which tell the way the game went (ads shown, auctions started and won);
+// compared without their time and session id, the only members that differ from run to run.
+const kEvents = "analytics-events.jsonl";
+const eventsOf = (text) => (text ?? "").split("\n").filter(Boolean).map((l) => {
+  const { time, session, ...rest } = JSON.parse(l);
+  return rest;
+});
 function replayInWindow(lines, data, name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sb-web-"));
   const script = path.join(shots, `window-${name}.script`);
@@ -287,7 +294,7 @@ function replayInWindow(lines, data, name) {
       throw new Error(`the window's replay of ${name} (${script}) failed: ${String(e.stdout || e.message).trim().split("\n").pop()}`);
     }
     const files = {};
-    for (const f of kSavedFiles) files[f] = fs.existsSync(path.join(dir, f)) ? fs.readFileSync(path.join(dir, f), "utf8") : null;
+    for (const f of [...kSavedFiles, kEvents]) files[f] = fs.existsSync(path.join(dir, f)) ? fs.readFileSync(path.join(dir, f), "utf8") : null;
     return { answers: out.split("\n").filter(Boolean).map((l) => JSON.parse(l)), files };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -333,15 +340,18 @@ async function compareWithWindow(page, browserShot, windowShot) {
 }
 
 // Replays the page's session in the window and checks that it reached the same states: the
-// same answers at every shot, the same saved files at its end, and pictures alike.
+// same answers at every shot, the same saved files and analytics events at its end, and
+// pictures alike.
 async function checkAgainstWindow(p, lines, data, segment, saved) {
   const replay = replayInWindow(lines, data, `${p.input.name}-${segment}`);
   const asked = p.answers.splice(0);
   assert.deepEqual(replay.answers, asked.map((a) => a.answer),
     `the window's replay of ${segment} answers differently: the page's ${JSON.stringify(asked)}`);
-  if (saved)
+  if (saved) {
     for (const f of kSavedFiles)
       assert.deepEqual(JSON.parse(replay.files[f] ?? "null"), JSON.parse(saved[f] ?? "null"), `${f} after the window's replay of ${segment}`);
+    assert.deepEqual(eventsOf(replay.files[kEvents]), eventsOf(saved[kEvents]), `${kEvents} after the window's replay of ${segment}`);
+  }
   const results = [];
   for (const s of p.shots.splice(0)) {
     const d = await compareWithWindow(p.page, s.file, s.windowFile);
