@@ -23,6 +23,7 @@ enum class Op : int {
     Label = 7,    // align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span:
                   //   text r g b a size flags(1 bold, 2 italic, 4 line break)
     Picture = 8,  // path cx cy w h angle  r g b a: a picture of layers, painted by the page
+    Glow = 9,     // cx cy w h radius width  r g b strength: a ring round a still rect, as the window's
 };
 
 class DrawList {

@@ -203,9 +203,12 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
     State mine = s;
     mine.angle += t.localEulerAngles.z;
 
+    MotionPose pose;
+    const ClipLook* look = nullptr;
     if (auto* anim = o.GetComponent<Animation>(); anim && anim->isActiveAndEnabled() && anim->isPlaying()) {
         const AnimationClip* clip = engine.library.Animation(anim->clip());
-        const MotionPose pose = PoseAt(looks.For(engine.library, anim->clip()), anim->time(), clip ? clip->length : 0);
+        look = &looks.For(engine.library, anim->clip());
+        pose = PoseAt(*look, anim->time(), clip ? clip->length : 0);
         scaleX *= pose.scale;
         scaleY *= pose.scale;
         cx += pose.dx * t.size.x * scaleX;
@@ -328,6 +331,18 @@ void WebDrawer::Visit(Engine& engine, GameObject& o, State s) {
 
     if (auto* particles = o.GetComponent<ParticleEffect>(); particles && particles->isPlaying())
         DrawCoins(engine, *particles, cx, cy, mine.scale);
+    // A glow leaves the object still and rings it, over its children, as in the window: in
+    // the window's twelve strengths, its radius no more than half the shorter side.
+    if (look && pose.glow > 0 && mine.angle == 0) {
+        const float strength = std::round(std::clamp(look->color.a * pose.glow * mine.alpha, 0.f, 1.f) * 12) / 12;
+        const float fw = std::fabs(w), fh = std::fabs(h);
+        const float radius = std::max(1.5f, std::min(std::min(fw, fh) * look->corner, std::min(fw, fh) / 2 - 1));
+        if (strength > 0) {
+            out->Begin(Op::Glow);
+            for (float v : {cx, cy, fw, fh, radius, std::clamp(look->width * mine.scale, 1.f, 64.f)}) out->Add(v);
+            out->Add(Color{look->color.r, look->color.g, look->color.b, strength});
+        }
+    }
 }
 
 // The window's burst of coins, to the same formula, so that both show the same throw.

@@ -22,11 +22,13 @@ SB_EXPORT(sb_free) void sb_free(void* p) { std::free(p); }
 
 // Starts the game at `scene` (empty: as a player's run starts), with the data folder in the
 // page's storage and the content in /content of its file system. A seed of 0 draws afresh.
-SB_EXPORT(sb_start) int sb_start(const char* scene, uint32_t seed) {
+// With `fixedSteps` every page frame is a step of 1/60 s and the game waits for the console's
+// `release` (WebFrontEnd::Start).
+SB_EXPORT(sb_start) int sb_start(const char* scene, uint32_t seed, int fixedSteps) {
     sb::EngineConfig config{"/data", "/content", seed, seed != 0};
     config.storage = std::make_shared<sb::web::WebStorage>();
     frontEnd = std::make_unique<sb::web::WebFrontEnd>(config, sb::web::TheGame());
-    return frontEnd->Start(scene ? scene : "") ? 1 : 0;
+    return frontEnd->Start(scene ? scene : "", fixedSteps != 0) ? 1 : 0;
 }
 
 SB_EXPORT(sb_frame) int sb_frame(float dt) {

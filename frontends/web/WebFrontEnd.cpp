@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <set>
 
+#include <fmt/format.h>
+
+#include "frontends/web/WebSound.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
-#include "platform/media/Audio.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -32,138 +34,31 @@ std::string Describe(const HitTarget& t) {
         what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
     return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
 }
+
+// A listener as the console names it: Class.Operation, then `value` when it is a slider's, then
+// the bound arguments, each quoted when it holds a space; empty when no line could name it (a
+// console line ends at a '#', and a quote only groups words).
+std::string LineFor(const Listener& l, const std::string& value) {
+    if (!l.target) return "";
+    std::string line = std::string(l.target->TypeName()) + "." + l.operation + value;
+    for (const auto& arg : l.args) {
+        const std::string text = ArgText(arg);
+        if (text.find_first_of("\"#") != std::string::npos) return "";
+        const bool quote = text.empty() || text.find_first_of(" \t\r") != std::string::npos;
+        line += quote ? " \"" + text + "\"" : " " + text;
+    }
+    return line;
+}
+
+// The console's lines that change nothing in the game (queries, and the page's own commands),
+// and the frame steps, which the script's frame counts carry: the rest are written down.
+bool ChangesTheGame(const std::string& command) {
+    static const std::set<std::string> unchanged{"scene",     "buttons", "get",     "check",  "pref",
+                                                 "timescale", "log",     "locate",  "handle", "objects",
+                                                 "script",    "hold",    "release", "wait",   "frames"};
+    return !unchanged.count(command);
+}
 }  // namespace
-
-// Sound orders for the page's Web Audio, kept in step with the audio sources as the window's
-// mixer is: each source's main clip (playing, its play serial, paused, volume) on a channel of
-// its own, and every one-shot on a new channel. Orders: 1 play ch clip loop volume, 2 stop ch,
-// 3 pause ch, 4 resume ch, 5 volume ch v.
-class WebSound {
-public:
-    void Sync(Engine& engine) {
-        orders.Clear();
-        ++frame;
-        if (sceneLoads != engine.sceneLoadCount) {
-            sceneLoads = engine.sceneLoadCount;
-            for (auto it = sources.begin(); it != sources.end();) {
-                if (it->second.survivor) {
-                    ++it;
-                    continue;
-                }
-                Silence(it->second);
-                it = sources.erase(it);
-            }
-        }
-        auto visit = [&](Scene* scene, bool survivor) {
-            if (!scene) return;
-            std::function<void(GameObject&)> walk = [&](GameObject& o) {
-                if (o.IsDestroyed() || !o.activeSelf()) return;
-                for (auto& c : o.Components())
-                    if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->enabled) {
-                        Tracked& t = sources[s];
-                        t.survivor = survivor;
-                        t.seen = frame;
-                        Follow(*s, t);
-                    }
-                for (auto& child : o.Children()) walk(*child);
-            };
-            for (auto& r : scene->Roots()) walk(*r);
-        };
-        visit(engine.activeScene(), false);
-        visit(&engine.Survivors(), true);
-        for (auto it = sources.begin(); it != sources.end();) {
-            if (it->second.seen == frame) {
-                ++it;
-                continue;
-            }
-            Silence(it->second);
-            it = sources.erase(it);
-        }
-        orders.Begin(Op::End);
-    }
-    const DrawList& Orders() const { return orders; }
-
-private:
-    struct Shot {
-        int channel;
-        unsigned serial;
-    };
-    struct Tracked {
-        int main = 0;  // 0: none
-        bool mainPaused = false;
-        unsigned serial = 0;
-        const AudioClip* clip = nullptr;
-        bool started = false;
-        int lastShot = -1;
-        std::vector<Shot> shots;
-        bool survivor = false;
-        uint64_t seen = 0;
-    };
-    void Order(int what, int channel) {
-        orders.Add(static_cast<float>(what));
-        orders.Add(static_cast<float>(channel));
-    }
-    int Play(const AudioClip* clip, bool loop, float volume) {
-        const int channel = ++channels;
-        Order(1, channel);
-        orders.AddText(clip->name);
-        orders.Add(loop ? 1.f : 0.f);
-        orders.Add(std::clamp(volume, 0.f, 1.f));
-        return channel;
-    }
-    void Stop(int& channel) {
-        if (channel) Order(2, channel);
-        channel = 0;
-    }
-    void Silence(Tracked& t) {
-        Stop(t.main);
-        for (auto& s : t.shots) Stop(s.channel);
-    }
-    void Follow(const AudioSource& s, Tracked& t) {
-        const bool restart = !t.started || t.serial != s.playSerial || t.clip != s.clip;
-        if (s.isPlaying()) {
-            if (restart) {
-                Stop(t.main);
-                if (s.clip) t.main = Play(s.clip, s.loop, s.volume);
-                t.mainPaused = false;
-                t.serial = s.playSerial;
-                t.clip = s.clip;
-                t.started = true;
-            } else if (t.main) {
-                if (t.mainPaused) Order(4, t.main);
-                t.mainPaused = false;
-                Order(5, t.main);
-                orders.Add(std::clamp(s.volume, 0.f, 1.f));
-            }
-        } else if (s.paused() && t.main) {
-            if (!t.mainPaused) Order(3, t.main);
-            t.mainPaused = true;
-        } else {
-            Stop(t.main);
-            t.serial = s.playSerial;
-            t.clip = s.clip;
-            t.started = true;
-        }
-        for (const auto& shot : s.Shots()) {
-            if (static_cast<int>(shot.serial) <= t.lastShot) continue;
-            t.lastShot = static_cast<int>(shot.serial);
-            if (shot.clip) t.shots.push_back({Play(shot.clip, false, s.volume * shot.volumeScale), shot.serial});
-        }
-        if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
-        // A one-shot the source no longer holds (stopped, or over) falls silent.
-        for (auto& p : t.shots)
-            if (std::none_of(s.Shots().begin(), s.Shots().end(),
-                             [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
-                Stop(p.channel);
-        std::erase_if(t.shots, [](const Shot& p) { return p.channel == 0; });
-    }
-
-    DrawList orders;
-    std::unordered_map<const AudioSource*, Tracked> sources;
-    uint64_t frame = 0;
-    uint64_t sceneLoads = 0;
-    int channels = 0;
-};
 
 WebFrontEnd::WebFrontEnd(EngineConfig config, WebGame g)
     : engine(std::move(config)), game(std::move(g)), sound(std::make_unique<WebSound>()) {
@@ -175,8 +70,10 @@ WebFrontEnd::~WebFrontEnd() = default;
 
 const DrawList& WebFrontEnd::SoundOrders() const { return sound->Orders(); }
 
-bool WebFrontEnd::Start(const std::string& scene) {
+bool WebFrontEnd::Start(const std::string& scene, bool fixed) {
+    fixedSteps = held = fixed;
     if (!game.start(engine, scene)) return false;
+    script.Begin(engine.frameCount);
     Draw();
     return true;
 }
@@ -185,16 +82,52 @@ void WebFrontEnd::SetBackground(bool value) {
     if (background == value) return;
     background = value;
     engine.SendApplicationPause(value);
+    // A window steps on under its pause notice; the hidden page does not step at all.
+    script.Lose("the page was hidden");
+}
+
+void WebFrontEnd::BackKey() {
+    engine.PressBackKey();
+    // The window's `key back` holds the key for the one frame it steps.
+    script.Add(engine.frameCount, "key back", 1);
 }
 
 void WebFrontEnd::Frame(float dt) {
     if (engine.device.quitRequested) return;
     // The game is suspended while the page is hidden, as on a phone in the background.
     if (background) return;
-    engine.Step(std::clamp(dt, 0.f, kMaxFrame));
-    ForgetStale();
+    if (!held) Advance(fixedSteps ? Console::kFrame : std::clamp(dt, 0.f, kMaxFrame));
+    // Also the frames the console stepped since the last page frame are heard from here on.
     sound->Sync(engine);
+}
+
+void WebFrontEnd::Advance(float dt) {
+    engine.Step(dt);
+    ForgetStale();
     Draw();
+}
+
+void WebFrontEnd::WriteTap(Button* button) {
+    const std::string line = button->onClick.empty() ? "" : LineFor(button->onClick.front(), "");
+    std::string why;
+    const HitTarget* chosen = line.empty() ? nullptr : ReachableButton(sb::Console::Split(line), why);
+    if (!chosen || chosen->button != button)
+        return script.Lose("a tap on " + button->gameObject()->Path() + ", which `click` does not name");
+    script.Add(engine.frameCount, "click " + line, 1);
+}
+
+void WebFrontEnd::WriteSlide(Slider* slider) {
+    const float v = slider->value();
+    // The shortest text that reads back as the same float, also through a double.
+    const std::string value = fmt::format("{}", v);
+    double back = 0;
+    const std::string line = slider->onValueChanged.empty() ? "" : LineFor(slider->onValueChanged.front(), " " + value);
+    std::vector<Slider*> found;
+    std::string why;
+    if (line.empty() || !ReadWholeDouble(value, back) || static_cast<float>(back) != v ||
+        !console->SlidersBoundTo(sb::Console::Split(line), 2, found, why) || found.empty() || found.front() != slider)
+        return script.Lose("a move of " + slider->gameObject()->Path() + ", which `slide` does not name");
+    script.Add(engine.frameCount, "slide " + line, 0);
 }
 
 void WebFrontEnd::Draw() {
@@ -236,11 +169,14 @@ void WebFrontEnd::Drag(Pointer& p, float x, float y) {
     const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
     if (p.slider && p.slider->CanBeUsed()) {
         const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
+        const float before = p.slider->value();
         p.slider->SetValue(p.slider->minValue + std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
+        if (p.slider->value() != before) WriteSlide(p.slider);
     }
     if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
         const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
         p.scrollbar->SetValue(std::clamp(ScrollValueAt(p.rect, size, x, y) + p.grab, 0.f, 1.f));
+        script.Lose("a scroll bar was dragged");
     }
 }
 
@@ -279,13 +215,18 @@ void WebFrontEnd::PointerMove(int id, float x, float y) {
         p.dragging = true;
         p.button = nullptr;
     }
-    if (p.dragging && p.list && p.list->isActiveAndEnabled()) p.list->DragBy(y - p.lastY);
+    if (p.dragging && p.list && p.list->isActiveAndEnabled()) {
+        p.list->DragBy(y - p.lastY);
+        script.Lose("a list was dragged by a pointer");
+    }
     p.lastY = y;
 }
 
 void WebFrontEnd::Wheel(float x, float y, float notches) {
     ForgetStale();
     if (drawnSceneLoads != engine.sceneLoadCount) return;
+    // The window's `wheel` turns it with the mouse there and steps a frame.
+    script.Add(engine.frameCount, fmt::format("wheel {} {} {}", x, y, notches), 1);
     // The wheel moves the list or the scroll bar under the mouse, or the only bar there is.
     if (ScrollView* list = drawer.ScrollAt(x, y); list && list->isActiveAndEnabled()) {
         list->DragBy(notches * kWheelStep);
@@ -310,7 +251,10 @@ void WebFrontEnd::PointerUp(int id, float x, float y) {
     // A tap is a press and a release on the same button.
     if (p.button) {
         const HitTarget* t = TargetAt(x, y);
-        if (t && t->button == p.button && p.button->CanBeTapped()) engine.QueueTap(p.button);
+        if (t && t->button == p.button && p.button->CanBeTapped()) {
+            engine.QueueTap(p.button);
+            WriteTap(p.button);
+        }
     }
 }
 
@@ -325,7 +269,12 @@ std::string WebFrontEnd::Console(const std::string& line) {
     answers.str("");
     answers.clear();
     std::string error;
+    const uint64_t before = engine.frameCount;
     if (!console->Execute(line, error)) return answers.str() + "error: " + error + "\n";
+    const auto words = sb::Console::Split(line.substr(0, line.find('#')));
+    if (!words.empty() && ChangesTheGame(words.front())) script.Add(before, line, engine.frameCount - before);
+    // A line that stepped the game without drawing it (`key back`): the page shows where it is.
+    if (engine.frameCount != before) Draw();
     return answers.str();
 }
 
@@ -408,6 +357,55 @@ void WebFrontEnd::AddCommands() {
     });
     console->AddCommand("objects", [this](const Console::Args&, std::string&) {
         console->Answer(drawer.ObjectsDrawn());
+        return true;
+    });
+    // `wait S` and `frames N` step as the page's frames do, each one drawn, as in the window.
+    console->AddCommand("wait", [this](const Console::Args& a, std::string& e) {
+        double seconds = 0;
+        if (a.size() != 1 || a[0].find_first_not_of("0123456789.") != std::string::npos ||
+            !ReadWholeDouble(a[0], seconds) || seconds > Console::kMaxWaitSeconds)
+            return e = "wait takes seconds from 0 to 3600", false;
+        for (long i = std::lround(seconds * 60.0); i > 0 && !Quitting(); --i) Advance(Console::kFrame);
+        return true;
+    });
+    console->AddCommand("frames", [this](const Console::Args& a, std::string& e) {
+        long n = 0;
+        if (a.size() != 1 || a[0].empty() || a[0].find_first_not_of("0123456789") != std::string::npos ||
+            a[0].size() > 6 || (n = std::stol(a[0])) > Console::kMaxFrames)
+            return e = "frames takes a count from 0 to 216000", false;
+        for (; n > 0 && !Quitting(); --n) Advance(Console::kFrame);
+        return true;
+    });
+    // `hold` stops the page's frames from stepping the game (they paint its last frame again)
+    // and answers how many frames it has stepped; `release` lets them step it again. A test
+    // holds the game to take the page's picture of one known frame.
+    console->AddCommand("hold", [this](const Console::Args& a, std::string& e) {
+        if (!a.empty()) return e = "hold takes nothing", false;
+        held = true;
+        console->Answer(engine.frameCount);
+        return true;
+    });
+    console->AddCommand("release", [this](const Console::Args& a, std::string& e) {
+        if (!a.empty()) return e = "release takes nothing", false;
+        held = false;
+        return true;
+    });
+    // `script` answers the session so far as a window script (a list of lines) that replays
+    // it from the same saved data and seed; `script add LINE…` writes a line of the test's own
+    // into it at this frame (a `screenshot`, a `get` to compare).
+    console->AddCommand("script", [this](const Console::Args& a, std::string& e) {
+        if (!fixedSteps) return e = "only a session of fixed steps (?steps=fixed) replays in the window", false;
+        if (!a.empty()) {
+            if (a.front() != "add" || a.size() < 2) return e = "script takes nothing, or add LINE", false;
+            std::string line;
+            for (size_t i = 1; i < a.size(); ++i)
+                line += (i > 1 ? " " : "") + (a[i].find(' ') != std::string::npos ? "\"" + a[i] + "\"" : a[i]);
+            script.Add(engine.frameCount, line, 0);
+            return true;
+        }
+        std::vector<std::string> lines;
+        if (!script.Write(engine.frameCount, lines, e)) return false;
+        console->Answer(lines);
         return true;
     });
 }

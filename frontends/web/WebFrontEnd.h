@@ -2,7 +2,8 @@
 // page's animation frames. Each frame it draws the object tree into a list the page's script
 // paints on a canvas, turns the audio sources' state into play and stop orders for Web Audio,
 // takes the mouse and one finger at canvas coordinates, and runs the automation console's lines
-// for the page (tests wait on scenes and find controls through it).
+// for the page (tests wait on scenes and find controls through it). With fixed steps it also
+// writes the session down as a window script that replays it (SessionScript).
 //
 // The module is a WebAssembly reactor: the page calls the exported sb_* functions (WebExports.cpp).
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "frontends/headless/Console.h"
 #include "frontends/web/DrawList.h"
+#include "frontends/web/SessionScript.h"
 #include "frontends/web/WebDrawer.h"
 #include "platform/engine/Engine.h"
 
@@ -33,15 +35,20 @@ class WebFrontEnd {
 public:
     WebFrontEnd(EngineConfig config, WebGame game);
     ~WebFrontEnd();
-    bool Start(const std::string& scene);
-    // One frame of `dt` real seconds: input already queued, Engine::Step, sound, drawing.
+    // With fixed steps every frame of the page is one step of 1/60 s, whatever its length, the
+    // game waits held until the console's `release`, and the session is written down as a
+    // window script (the console's `script`).
+    bool Start(const std::string& scene, bool fixedSteps);
+    // One frame of the page, `dt` real seconds after the last: input already queued,
+    // Engine::Step, sound, drawing. Nothing moves while the game is held (the page paints the
+    // last drawing again).
     void Frame(float dt);
     void PointerDown(int pointer, float x, float y);
     void PointerMove(int pointer, float x, float y);
     void PointerUp(int pointer, float x, float y);
     // The mouse wheel turned `notches` (up positive) with the mouse at a point.
     void Wheel(float x, float y, float notches);
-    void BackKey() { engine.PressBackKey(); }
+    void BackKey();
     void SetBackground(bool background);
     // A console line; the answer lines, or "error: WHAT".
     std::string Console(const std::string& line);
@@ -63,8 +70,14 @@ private:
         float downY = 0, lastY = 0;
         bool dragging = false;
     };
+    // One step of the game, then its drawing (the sound follows once a page frame).
+    void Advance(float dt);
     void Draw();
     void ForgetStale();
+    // Writes down a tap or a slider's move for the session's script, named as the window's
+    // `click` and the console's `slide` would choose the control.
+    void WriteTap(Button* button);
+    void WriteSlide(Slider* slider);
     const HitTarget* TargetAt(float x, float y) const;
     void Drag(Pointer& p, float x, float y);
     void AddCommands();
@@ -85,6 +98,9 @@ private:
     uint64_t drawnSceneLoads = ~uint64_t{0};
     size_t urlsTaken = 0;
     bool background = false;
+    bool fixedSteps = false;
+    bool held = false;
+    SessionScript script;
 };
 
 }  // namespace sb::web

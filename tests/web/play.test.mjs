@@ -6,9 +6,13 @@
 // phone-sized viewport. Every control is tapped where it is drawn, found through the page's
 // console (`locate`), so a control that something covers cannot be tapped.
 //
-// Screenshots of each screen go to SHUTTERBID_WEB_SHOTS (default build-web/shots) and are
-// compared, loosely, with the window's picture of the same saved state (same layout: see
-// compareWithWindow). Load time and the frame rate during the auction are printed, not asserted.
+// The page runs in fixed steps (?steps=fixed: one step of 1/60 s per animation frame) and writes
+// the session down as a window script; the native program replays it in its window from the
+// same saved data and seed, reaching the same frames. Screenshots of each screen go to
+// SHUTTERBID_WEB_SHOTS (default build-web/shots) with the window's picture of the same frame,
+// and are compared (see compareWithWindow), as are the game's answers at each of them and the
+// saved files at the end. Load time and the frame rate during the auction are printed, not
+// asserted.
 //
 //   SHUTTERBID_WEB_SITE   the built site (default build-web/site)
 //   SHUTTERBID            the native program for the window's pictures (default build/shutterbid)
@@ -57,12 +61,52 @@ function serve() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Debian's Chromium, headless, with the site served: `fn` gets the browser and the site's origin.
+async function inBrowser(fn) {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    await fn(browser, `http://127.0.0.1:${server.address().port}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// Opens the game at `url` and waits for its first frame.
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+}
+
+// Puts saved files into the page's storage before the game opens it (the page's origin open at
+// index.html?start=none, which starts nothing).
+async function storeFiles(page, files) {
+  await page.evaluate(async (files) => {
+    const { BrowserStorage } = await import("/storage.js");
+    const s = await BrowserStorage.open();
+    for (const [name, text] of Object.entries(files)) {
+      s.files.set(name, new TextEncoder().encode(text));
+      s.dirty.add(name);
+    }
+    s.commit();
+    await s.settled();
+  }, files);
+}
+
+
 // A player in one page: console queries, and taps with the mouse or a finger.
 class Player {
   constructor(page, input) {
     this.page = page;
     this.input = input;
     this.lastError = "";
+    this.shots = [];
+    this.answers = [];
   }
   async game(line) {
     return this.page.evaluate((l) => window.shutterbid.console(l), line);
@@ -161,11 +205,29 @@ class Player {
       await sleep(100);
     }
   }
-  async shot(name) {
+  // The page's picture of one frame, held while it is taken, and the same frame's picture in
+  // the window's replay; with the game's answers to `queries` there, which the replay repeats.
+  async shot(name, queries = []) {
     fs.mkdirSync(shots, { recursive: true });
     const file = path.join(shots, `${this.input.name}-${name}.png`);
+    const windowFile = path.join(shots, `window-${this.input.name}-${name}.png`);
+    const frame = (await this.game("hold"))[0];
+    await this.page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
     await this.page.screenshot({ path: file });
-    return file;
+    await this.game(`script add screenshot "${windowFile}"`);
+    const answers = [];
+    for (const q of ["scene", "pref TotalAmount", ...queries]) {
+      answers.push({ frame, query: q, answer: (await this.game(q))[0] });
+      await this.game("script add " + q);
+    }
+    await this.game("release");
+    this.shots.push({ name: `${this.input.name}-${name}`, file, windowFile });
+    this.answers.push(...answers);
+  }
+  // The session so far as a window script, the game held where it ends.
+  async script() {
+    await this.game("hold");
+    return (await this.game("script"))[0];
   }
   async savedFiles() {
     await this.page.evaluate(() => window.shutterbid.saved());
@@ -202,56 +264,119 @@ async function finger(page) {
   };
 }
 
-// The window's picture of the same saved state: the native program started at the scene with a
-// copy of the browser's data folder, drawn offscreen. The two are compared at 64 x 36 in grey:
-// the same layout (panels, buttons, pictures where they are) keeps the mean difference small,
-// while text rendering, animation phases and the ads' timing may differ. Tolerance: a mean
-// absolute difference of at most 0.10 of full scale.
-const kTolerance = 0.1;
-async function compareWithWindow(page, browserShot, scene, data, name) {
+// The window's replay of a page's session: the native program, from a folder holding `data` (the
+// page's saved files when the session began) and the page's seed, runs the session's script in
+// its window offscreen, stepping the same frames and taking the same taps, slider moves and
+// console lines before the same frames. Answers the game's answers to the script's queries, in
+// order, and the saved files it ends with.
+const kSavedFiles = ["prefs.json", "cardsData.json", "SellingCardsItemData.json", "ActiveSellingCardsItemData.json", "SellingItemData.json"];
+// The analytics events, which tell the way the game went (ads shown, auctions started and won);
+// compared without their time and session id, the only members that differ from run to run.
+const kEvents = "analytics-events.jsonl";
+const eventsOf = (text) => (text ?? "").split("\n").filter(Boolean).map((l) => {
+  const { time, session, ...rest } = JSON.parse(l);
+  return rest;
+});
+function replayInWindow(lines, data, name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sb-web-"));
-  for (const [file, text] of Object.entries(data)) if (text !== null) fs.writeFileSync(path.join(dir, file), text);
-  const windowShot = path.join(shots, `window-${name}.png`);
-  execFileSync(native, ["--data-dir", dir, "--seed", "7", "--start", scene, "--screenshot", windowShot, "--after", "2"], {
-    env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
-    stdio: "ignore",
-  });
-  fs.rmSync(dir, { recursive: true, force: true });
+  const script = path.join(shots, `window-${name}.script`);
+  fs.writeFileSync(script, lines.join("\n") + "\n");
+  try {
+    for (const [file, text] of Object.entries(data)) if (text !== null) fs.writeFileSync(path.join(dir, file), text);
+    let out;
+    try {
+      out = execFileSync(native, ["--data-dir", dir, "--seed", "7", "--script", script], {
+        env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+        stdio: ["ignore", "pipe", "ignore"],
+        encoding: "utf8",
+      });
+    } catch (e) {
+      throw new Error(`the window's replay of ${name} (${script}) failed: ${String(e.stdout || e.message).trim().split("\n").pop()}`);
+    }
+    const files = {};
+    for (const f of [...kSavedFiles, kEvents]) files[f] = fs.existsSync(path.join(dir, f)) ? fs.readFileSync(path.join(dir, f), "utf8") : null;
+    return { answers: out.split("\n").filter(Boolean).map((l) => JSON.parse(l)), files };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's picture against the window's of the same frame. Both are cut to the canvas (16:9
+// in the middle of a letterboxed picture) and scaled to 128 x 72, a cell for each 10 x 10 canvas
+// units; a cell's difference is that of its most different colour channel. The game's state, its
+// layout and its colours are the same in both; what differs is how each renders text (Chromium's
+// rasteriser against SDL_ttf's: the same DejaVu glyphs, a pixel wider or narrower), colour emoji
+// and the antialiasing of edges, and the window's outlined layers (it fills a translucent layer's
+// whole shape with its outline colour: the pawn shop's add-slot card). On this machine that
+// makes a mean difference of at most 0.027, at most 0.1 % of the cells more than 0.35 apart,
+// and at most 0.32 in any cell of the outlined card. A wrong colour on a button or a panel, a
+// control out of place or another frame of a motion shows as a patch of cells far apart (a
+// thin translucent ring, a glow left out, stays within 0.35; once the window's outlined layers
+// are mended the bound can be 0.25, beyond which under 0.3 % of the cells lie). Tolerance: a mean of at most kMeanTolerance and at most kFarCells of the cells more than
+// kFar apart.
+const kMeanTolerance = 0.04, kFar = 0.35, kFarCells = 0.005;
+async function compareWithWindow(page, browserShot, windowShot) {
   const load = (f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64");
-  const diff = await page.evaluate(async ([a, b]) => {
-    const grey = async (src) => {
+  return page.evaluate(async ([a, b, far]) => {
+    const cells = async (src) => {
       const img = new Image();
       img.src = src;
       await img.decode();
-      // The canvas part of a letterboxed picture: 16:9 in the middle.
       const k = Math.min(img.width / 16, img.height / 9), w = 16 * k, h = 9 * k;
-      const c = new OffscreenCanvas(64, 36), x = c.getContext("2d");
-      x.drawImage(img, (img.width - w) / 2, (img.height - h) / 2, w, h, 0, 0, 64, 36);
-      const d = x.getImageData(0, 0, 64, 36).data, out = [];
-      for (let i = 0; i < d.length; i += 4) out.push((0.3 * d[i] + 0.59 * d[i + 1] + 0.11 * d[i + 2]) / 255);
-      return out;
+      const c = new OffscreenCanvas(128, 72), x = c.getContext("2d");
+      x.imageSmoothingQuality = "high";
+      x.drawImage(img, (img.width - w) / 2, (img.height - h) / 2, w, h, 0, 0, 128, 72);
+      return x.getImageData(0, 0, 128, 72).data;
     };
-    const [ga, gb] = [await grey(a), await grey(b)];
-    return ga.reduce((s, v, i) => s + Math.abs(v - gb[i]), 0) / ga.length;
-  }, [load(browserShot), load(windowShot)]);
-  console.log(`  ${name}: mean difference from the window's picture ${diff.toFixed(3)} (tolerance ${kTolerance})`);
-  return diff;
+    const [ca, cb] = [await cells(a), await cells(b)];
+    let sum = 0, farCells = 0;
+    for (let i = 0; i < ca.length; i += 4) {
+      const d = Math.max(Math.abs(ca[i] - cb[i]), Math.abs(ca[i + 1] - cb[i + 1]), Math.abs(ca[i + 2] - cb[i + 2])) / 255;
+      sum += d;
+      if (d > far) farCells++;
+    }
+    return { mean: sum / (ca.length / 4), far: farCells / (ca.length / 4) };
+  }, [load(browserShot), load(windowShot), kFar]);
 }
 
-async function playCycle(browser, server, makeInput, viewport) {
+// Replays the page's session in the window and checks that it reached the same states: the
+// same answers at every shot, the same saved files and analytics events at its end, and
+// pictures alike.
+async function checkAgainstWindow(p, lines, data, segment, saved) {
+  const replay = replayInWindow(lines, data, `${p.input.name}-${segment}`);
+  const asked = p.answers.splice(0);
+  assert.deepEqual(replay.answers, asked.map((a) => a.answer),
+    `the window's replay of ${segment} answers differently: the page's ${JSON.stringify(asked)}`);
+  if (saved) {
+    for (const f of kSavedFiles)
+      assert.deepEqual(JSON.parse(replay.files[f] ?? "null"), JSON.parse(saved[f] ?? "null"), `${f} after the window's replay of ${segment}`);
+    assert.deepEqual(eventsOf(replay.files[kEvents]), eventsOf(saved[kEvents]), `${kEvents} after the window's replay of ${segment}`);
+  }
+  const results = [];
+  for (const s of p.shots.splice(0)) {
+    const d = await compareWithWindow(p.page, s.file, s.windowFile);
+    console.log(`  ${s.name}: from the window's picture of the frame: mean ${d.mean.toFixed(4)}, ${(d.far * 100).toFixed(2)} % of cells far apart`);
+    results.push([s.name, d]);
+  }
+  return results;
+}
+
+async function playCycle(browser, origin, makeInput, viewport) {
   const context = await browser.newContext({ viewport, ...(makeInput === finger ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {}) });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
   const opened = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+  await openGame(page, origin + "/?seed=7&steps=fixed");
   const loadMs = Date.now() - opened;
   const input = await makeInput(page);
   const p = new Player(page, input);
-  const compared = [];
-  const compare = async (file, scene, name) => compared.push([name, await compareWithWindow(page, file, scene, await p.savedFiles(), `${input.name}-${name}`)]);
+  // The window's replay sees the network as the page's game does, from the first frame.
+  const begin = async () => {
+    await p.game("net lan");
+    await p.game("release");
+  };
+  await begin();
 
   assert.equal(await p.scene(), "SplashScene");
   await p.click("AdsSandbox.Consent", 10);
@@ -259,12 +384,12 @@ async function playCycle(browser, server, makeInput, viewport) {
   await p.click("MainMenu.OkBtnPress", 15);
   assert.equal(await p.pref("TotalAmount"), 1000);
   await sleep(1000);
-  await compare(await p.shot("01-main-menu"), "MainMenu", "01-main-menu");
+  await p.shot("01-main-menu");
   await p.click("MainMenu.PlayBtn");
   await p.reach("SelectionScene");
   await p.closeAds();
   await sleep(1000);
-  await compare(await p.shot("02-selection"), "SelectionScene", "02-selection");
+  await p.shot("02-selection", ["get SelectionScene.LevelAmount[0]"]);
 
   const fee = await p.get("SelectionScene.LevelAmount[0]");
   await p.click("SelectionScene.LevelBtnPress 0");
@@ -276,11 +401,12 @@ async function playCycle(browser, server, makeInput, viewport) {
   await p.click("GameController.SearchPrice 0", 5);
   const beforeSale = await p.pref("TotalAmount");
   const bidding = { frames: await page.evaluate(() => window.shutterbid.stats.frames), at: Date.now() };
-  let won = false, shotTaken = false;
+  let won = false, bids = 0;
   for (const end = Date.now() + 90000; Date.now() < end && !won; ) {
-    if (await p.tapNow("GameController.BidBtnPress") && !shotTaken) {
-      await p.shot("03-auction-bidding");
-      shotTaken = true;
+    // The second bid's picture: the bidders have answered the first.
+    if ((await p.tapNow("GameController.BidBtnPress")) && ++bids === 2) {
+      await sleep(500);
+      await p.shot("03-auction-bidding", ["get BidBoard.BidText", "get BidBoard.HolderText", "get BidBoard.holder", "get GameController.LastBidNumber"]);
     }
     won = await p.tapNow("GameController.OkBtn3Press");
     if (!won) await sleep(100);
@@ -298,7 +424,7 @@ async function playCycle(browser, server, makeInput, viewport) {
   await p.click("TakeItemsToInventary.CollectCards 0");
   await p.click("TakeItemsToInventary.CollectCards 3");
   assert.equal(await p.get("TakeItemsToInventary.TotalCollectItems.text"), "2/3");
-  await p.shot("04-take-to-inventory");
+  await p.shot("04-take-to-inventory", ["get TakeItemsToInventary.TotalCollectItems.text"]);
   await p.click("TakeItemsToInventary.TakeInventoryBtn");
   await p.click("TakeItemsToInventary.BadProfitBtn");
   await p.reach("LoadingScene");
@@ -309,7 +435,7 @@ async function playCycle(browser, server, makeInput, viewport) {
 
   await p.click("InventoryData.OkBtnPress", 30);
   await sleep(1000);
-  await compare(await p.shot("05-inventory"), "Inventory", "05-inventory");
+  await p.shot("05-inventory", ["pref TotalCards"]);
   await p.click("InventoryData.PawnshopBtnPress");
   await p.reach("PawnShop");
   await p.closeAds();
@@ -325,30 +451,35 @@ async function playCycle(browser, server, makeInput, viewport) {
   assert.match(offerText, /^\$\d+$/);
   const offer = Number(offerText.slice(1));
   assert.ok(Math.abs(offer - 300) <= 3, "asked " + offer);
-  await p.shot("06-pawn-shop-offer");
+  await sleep(500);
+  await p.shot("06-pawn-shop-offer", ["get PawnShop.OfferPriceTexts[0].text"]);
   await p.click("PawnShop.AcceptOffer" + (await p.argsOf("PawnShop.AcceptOffer")));
   assert.equal(await p.pref("TotalAmount"), afterAuction + offer);
   await p.click("PawnShop.OkBtn3Press", 30);
   await sleep(1000);
-  await compare(await p.shot("07-pawn-shop"), "PawnShop", "07-pawn-shop");
+  await p.shot("07-pawn-shop");
 
   // The progress as saved, then the page reloaded: the same money, inventory, shop and locks.
   const keys = ["TotalAmount", "TotalCards", "LockAuction1", "LockAuction2", "SlotName", "GameFirstTimePlay"];
   const before = {};
   for (const k of keys) before[k] = await p.pref(k);
+  const cycleScript = await p.script();
   const saved = await p.savedFiles();
+  const compared = await checkAgainstWindow(p, cycleScript, {}, "cycle", saved);
   const soundBefore = await page.evaluate(() => window.shutterbid.sound());
   assert.ok(soundBefore.played > 0, "no clip was played: " + JSON.stringify(soundBefore));
   console.log(`  ${input.name}: sound ${soundBefore.state}, ${soundBefore.played} clips played in the cycle`);
   await page.reload();
   await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+  await begin();
   await p.reach("MainMenu");
   for (const k of keys) assert.equal(await p.pref(k), before[k], k + " after the reload");
   const kept = await p.savedFiles();
   for (const file of ["cardsData.json", "SellingCardsItemData.json", "ActiveSellingCardsItemData.json", "SellingItemData.json"])
     assert.deepEqual(JSON.parse(kept[file] ?? "null"), JSON.parse(saved[file] ?? "null"), file + " after the reload");
   assert.ok(saved["cardsData.json"], "the inventory was saved");
-  await compare(await p.shot("08-after-reload"), "MainMenu", "08-after-reload");
+  await sleep(1000);
+  await p.shot("08-after-reload");
 
   // A phone held upright: the game across the width, letterboxed.
   if (input.name === "touch") {
@@ -357,13 +488,17 @@ async function playCycle(browser, server, makeInput, viewport) {
     await p.shot("09-portrait");
     await page.setViewportSize(viewport);
   }
+  compared.push(...(await checkAgainstWindow(p, await p.script(), saved, "after-reload")));
   const sound = await page.evaluate(() => window.shutterbid.sound());
   console.log(`  ${input.name}: after the reload, before a tap: sound ${sound.state}`);
 
   const log = await page.evaluate(() => window.shutterbid.log);
   assert.deepEqual(errors, []);
   assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
-  for (const [name, diff] of compared) assert.ok(diff <= kTolerance, `${name} differs from the window's picture by ${diff.toFixed(3)}`);
+  for (const [name, d] of compared)
+    assert.ok(d.mean <= kMeanTolerance && d.far <= kFarCells,
+      `${name} differs from the window's picture of the same frame: mean ${d.mean.toFixed(4)} (at most ${kMeanTolerance}), ` +
+      `${(d.far * 100).toFixed(2)} % of cells more than ${kFar} apart (at most ${kFarCells * 100} %)`);
   console.log(`  ${input.name}: loaded in ${loadMs} ms; ${auctionFps.toFixed(1)} frames a second in the auction`);
   await context.close();
 }
@@ -371,51 +506,25 @@ async function playCycle(browser, server, makeInput, viewport) {
 test("the browser build plays a new player's cycle by mouse and by touch, and keeps it over a reload", { timeout: 600000 }, async () => {
   assert.ok(fs.existsSync(path.join(site, "shutterbid.wasm")), "no browser build in " + site + " (tools/web.sh builds it)");
   assert.ok(fs.existsSync(native), "no native program at " + native + " for the window's pictures");
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+  await inBrowser(async (browser, origin) => {
+    await playCycle(browser, origin, mouse, { width: 1280, height: 720 });
+    await playCycle(browser, origin, finger, { width: 844, height: 390 });
   });
-  try {
-    await playCycle(browser, server, mouse, { width: 1280, height: 720 });
-    await playCycle(browser, server, finger, { width: 844, height: 390 });
-  } finally {
-    await browser.close();
-    server.close();
-  }
 });
 
 // Twelve cards and twelve slots in the pawn shop, more than its slot row shows at once: the
 // add-slot button each time and then the last slot are brought into view by the mouse wheel
 // alone, and a finger dragging the row down takes it back to its start.
 test("the pawn shop's long slot row scrolls by the wheel and by a finger", { timeout: 180000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
     const page = await context.newPage();
     await page.goto(origin + "/index.html?start=none");
     const prefs = {};
     for (const k of ["GameFirstTimePlay", "TutorialIndication", "InventoryHint", "PawnShopSlotHint", "PawnShopSlot2Hint", "PawnShopSlot3Hint"]) prefs[k] = 1;
     const cards = { cards: Array.from({ length: 12 }, (_, i) => ({ spriteName: String(i + 1), amount: 101 + i })) };
-    await page.evaluate(async (files) => {
-      const { BrowserStorage } = await import("/storage.js");
-      const s = await BrowserStorage.open();
-      for (const [name, text] of Object.entries(files)) {
-        s.files.set(name, new TextEncoder().encode(text));
-        s.dirty.add(name);
-      }
-      s.commit();
-      await s.settled();
-    }, { "prefs.json": JSON.stringify(prefs), "cardsData.json": JSON.stringify(cards) });
-    await page.goto(origin + "/?seed=7&start=PawnShop");
-    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await storeFiles(page, { "prefs.json": JSON.stringify(prefs), "cardsData.json": JSON.stringify(cards) });
+    await openGame(page, origin + "/?seed=7&start=PawnShop");
     const p = new Player(page, mouse(page));
     await p.closeAds();
     const seen = async (binding) => (await p.attempt("locate " + binding)).ok;
@@ -470,24 +579,14 @@ test("the pawn shop's long slot row scrolls by the wheel and by a finger", { tim
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });
 
 // The saved files of one frame land together or not at all, even when the tab dies while they
 // are being committed: each round writes the same new count into two files in one frame's commit
 // and crashes the page's renderer at once; the next page finds both files equal, every time.
 test("a tab killed while saving keeps the files of a frame together", { timeout: 120000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext();
     let advanced = 0, last = -1;
     for (let round = 0; round < 12; round++) {
@@ -520,35 +619,17 @@ test("a tab killed while saving keeps the files of a frame together", { timeout:
     }
     console.log(`  ${advanced} of 12 rounds found the previous round's commit landed`);
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });
 
 // A saved file the game cannot read is kept aside under a new name with its bytes, never reset.
 test("an unreadable saved file in the browser's storage is kept aside", { timeout: 60000 }, async () => {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  try {
+  await inBrowser(async (browser, origin) => {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(origin + "/index.html?start=none");
-    await page.evaluate(async () => {
-      const { BrowserStorage } = await import("/storage.js");
-      const s = await BrowserStorage.open();
-      s.files.set("cardsData.json", new TextEncoder().encode("{not json"));
-      s.dirty.add("cardsData.json");
-      s.commit();
-      await s.settled();
-    });
-    await page.goto(origin + "/?seed=7&start=Inventory");
-    await page.waitForFunction(() => window.shutterbid && window.shutterbid.started(), null, { timeout: 20000 });
+    await storeFiles(page, { "cardsData.json": "{not json" });
+    await openGame(page, origin + "/?seed=7&start=Inventory");
     await sleep(1000);
     await page.evaluate(() => window.shutterbid.saved());
     const names = await page.evaluate(() => window.shutterbid.files());
@@ -558,8 +639,5 @@ test("an unreadable saved file in the browser's storage is kept aside", { timeou
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.ok(log.some((l) => l.includes("cardsData.json") && l.startsWith("[error]")), "the error names the file");
     await context.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 });

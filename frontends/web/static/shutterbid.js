@@ -172,6 +172,27 @@ function drawLabel(align, cx, cy, rw, rh, angle, scale, boxW, boxH, tint, spans)
   ctx.restore();
 }
 
+// A ring round a still rect, as the window's: full on a rim of 1.5 units inside the rect's
+// rounded edge, then falling softly (0.85 of the square of what is left of the width) outside
+// it, drawn as one-unit bands of the rounded rect grown by their distance from the edge.
+function drawGlow(cx, cy, w, h, radius, width, r, g, b, strength) {
+  const band = (d, lineWidth, alpha) => {
+    if (alpha <= 0) return;
+    ctx.strokeStyle = rgba(r, g, b, alpha * strength);
+    ctx.lineWidth = lineWidth;
+    ctx.beginPath();
+    ctx.roundRect(cx - w / 2 - d, cy - h / 2 - d, w + 2 * d, h + 2 * d, Math.max(0, radius + d));
+    ctx.stroke();
+  };
+  ctx.save();
+  band(-0.75, 1.5, 1);
+  for (let d = 0.5; d < width; d += 1) {
+    const fall = Math.max(0, 1 - d / width);
+    band(d, 1, Math.min(1, 0.85 * fall * fall + Math.max(0, Math.min(1, 0.5 - d))));
+  }
+  ctx.restore();
+}
+
 function paint() {
   layout();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -252,6 +273,9 @@ function paint() {
       ctx.globalAlpha = Math.min(1, a);
       ctx.drawImage(picture, -Math.abs(w) / 2, -Math.abs(h) / 2, Math.abs(w), Math.abs(h));
       ctx.restore();
+    } else if (op === 9) {
+      const [cx, cy, w, h, radius, width, r, g, b, strength] = ops.subarray(i, (i += 10));
+      drawGlow(cx, cy, w, h, radius, width, r, g, b, strength);
     } else {
       throw new Error("unknown drawing op " + op + " at " + (i - 1));
     }
@@ -340,7 +364,9 @@ async function main() {
   sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
   art = new Art(JSON.parse(content["pictures.json"] || "{}"), JSON.parse(content["items.json"] || "{}"));
   const seed = Number(params.get("seed") || 0) >>> 0;
-  if (!withString(params.get("start") || "", (p) => exports.sb_start(p, seed))) {
+  // ?steps=fixed: a step of 1/60 s per animation frame, held until the console's `release`.
+  const fixedSteps = params.get("steps") === "fixed" ? 1 : 0;
+  if (!withString(params.get("start") || "", (p) => exports.sb_start(p, seed, fixedSteps))) {
     status.textContent = "Unknown scene " + params.get("start");
     return;
   }
