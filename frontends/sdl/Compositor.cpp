@@ -11,6 +11,10 @@ namespace {
 constexpr uint32_t kSettleFrames = 6;
 // Past this many live rects the overlap tests cost more than they save: the rest is live.
 constexpr size_t kMaxLiveRects = 64;
+// A repainted rect is cut round an opaque operation that hides at least this many of its
+// pixels, at most this many times a frame.
+constexpr double kMinCut = 1024;
+constexpr int kMaxCuts = 64;
 
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
@@ -28,23 +32,36 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Whether an operation paints every pixel of a rect over whatever was there: an opaque fill, or
-// a copy of a picture drawn without blending (an opaque backdrop). A copy's edges may round to
-// either neighbouring pixel, so it must reach a unit past the rect (`wider`, kept to the canvas).
-bool Covers(const DrawOp& op, const SDL_FRect& r, const SDL_FRect& wider) {
-    if (op.clipped || op.color.a != 255) return false;
-    const SDL_FRect* need = &r;
+// The screen pixels an operation paints opaque over whatever was there (empty: none): an opaque
+// fill, a copy of a picture drawn without blending (an opaque backdrop), or the opaque texels of
+// a blended one, cut to the operation's clip. Unscaled, the renderer puts a rect at its
+// position cut to whole pixels, as Compositor::Copy relies on too; a scaled copy's edges may
+// round either way, so it counts a pixel less on each side. Only for a screen at scale 1.
+SDL_Rect OpaqueRect(const DrawOp& op) {
+    if (op.color.a != 255) return {};
+    const SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
+                      static_cast<int>(op.dst.h)};
+    SDL_Rect r{};
     if (op.kind == DrawOp::Kind::Fill) {
-        if (op.blend != SDL_BLENDMODE_NONE) return false;
+        if (op.blend != SDL_BLENDMODE_NONE) return {};
+        r = {at.x, at.y, std::max(at.w, 1), std::max(at.h, 1)};
     } else if (op.kind == DrawOp::Kind::Copy) {
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        if (!op.texture || SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
-        need = &wider;
+        if (!op.texture || SDL_GetTextureBlendMode(op.texture, &mode) != 0) return {};
+        const bool unscaled = at.w == op.src.w && at.h == op.src.h;
+        SDL_Rect inner{};
+        const SDL_Rect texels = OpaqueTexels(op.texture);
+        if (mode == SDL_BLENDMODE_NONE)
+            r = unscaled ? at : SDL_Rect{at.x + 1, at.y + 1, at.w - 2, at.h - 2};
+        else if (mode == SDL_BLENDMODE_BLEND && unscaled && SDL_IntersectRect(&texels, &op.src, &inner))
+            r = {at.x + inner.x - op.src.x, at.y + inner.y - op.src.y, inner.w, inner.h};
+        else
+            return {};
     } else {
-        return false;
+        return {};
     }
-    return op.dst.x <= need->x && op.dst.y <= need->y && op.dst.x + op.dst.w >= need->x + need->w &&
-           op.dst.y + op.dst.h >= need->y + need->h;
+    if (r.w <= 0 || r.h <= 0 || (op.clipped && !SDL_IntersectRect(&r, &op.clip, &r))) return {};
+    return r;
 }
 
 SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
@@ -75,7 +92,8 @@ TextureFacts* Facts(SDL_Texture* texture) {
     return texture ? static_cast<TextureFacts*>(SDL_GetTextureUserData(texture)) : nullptr;
 }
 
-// A solid tile's side: opaque fills narrower than this many pixels are copied from tiles.
+// A solid tile's size: opaque fills narrower than four tiles are copied from tiles (wider,
+// the renderer's own fill is as fast).
 constexpr int kTileW = 256, kTileH = 64;
 // A copy's opaque part is copied apart only when it saves at least this many blended pixels.
 constexpr int kMinOpaquePart = 256;
@@ -119,7 +137,21 @@ void OpaqueArea::AddRows(const void* pixels, int pitch, int rows) {
     const int w = static_cast<int>(heights.size()) - 1;
     for (int r = 0; r < rows; ++r, ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + r * pitch);
-        for (int x = 0; x < w; ++x) heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
+        // No rect ending on this row can be larger than a run of opaque columns times its
+        // tallest: a row that cannot beat the best so far (most of a text's) is passed over.
+        long bound = 0, run = 0;
+        int tallest = 0;
+        for (int x = 0; x < w; ++x) {
+            heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
+            if (heights[x] == 0) {
+                run = 0;
+                tallest = 0;
+                continue;
+            }
+            tallest = std::max(tallest, heights[x]);
+            bound = std::max(bound, ++run * tallest);
+        }
+        if (bound <= static_cast<long>(best.w) * best.h) continue;
         // The largest rect ending on this row, from the columns' heights (the sentinel column
         // of height 0 closes every rect still open).
         stack.clear();
@@ -379,7 +411,7 @@ bool Compositor::Fill(const DrawOp& op) {
     SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), std::max(static_cast<int>(op.dst.w), 1),
                 std::max(static_cast<int>(op.dst.h), 1)};
     if (clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) return true;
-    SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 2 ? Tile(op.color) : nullptr;
+    SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 4 ? Tile(op.color) : nullptr;
     if (!tile) return SDL_RenderFillRectF(sdl, &op.dst) == 0;
     bool ok = true;
     for (int y = at.y; y < at.y + at.h; y += kTileH)
@@ -490,24 +522,44 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
         painted = static_cast<double>(cw) * ch;
     }
     const auto& ops = list.Ops();
-    for (const SDL_Rect& d : damage) {
+    opaque.resize(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) opaque[i] = OpaqueRect(ops[i]);
+    // Each rect is drawn from the topmost operation that paints all of it opaque (nothing under
+    // that is drawn, nor cleared); a rect that such an operation covers only in part is cut into
+    // the part it covers and the rest, so that what it hides is not drawn either.
+    work.assign(damage.rbegin(), damage.rend());
+    int cuts = 0;
+    while (!work.empty()) {
+        const SDL_Rect d = work.back();
+        work.pop_back();
         if (d.w <= 0 || d.h <= 0) continue;
-        const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
-                               static_cast<float>(d.h)};
-        const float x0 = std::max(0.f, within.x - 1), y0 = std::max(0.f, within.y - 1);
-        const SDL_FRect wider{x0, y0, std::min(canvasW, within.x + within.w + 1) - x0,
-                              std::min(canvasH, within.y + within.h + 1) - y0};
-        // What an opaque panel or backdrop covers whole is not drawn under it, nor cleared.
-        size_t first = ops.size();
-        while (first > 0 && !Covers(ops[first - 1], within, wider)) --first;
-        if (first == 0) {
+        size_t first = 0;
+        bool covered = false, cut = false;
+        for (size_t i = ops.size(); i-- > 0 && !covered && !cut;) {
+            SDL_Rect in{};
+            if (opaque[i].w <= 0 || !SDL_IntersectRect(&opaque[i], &d, &in)) continue;
+            if (in.w == d.w && in.h == d.h) {
+                first = i;
+                covered = true;
+            } else if (area(in) >= kMinCut && cuts < kMaxCuts) {
+                ++cuts;
+                cut = true;
+                work.push_back({d.x, d.y, d.w, in.y - d.y});
+                work.push_back({d.x, in.y + in.h, d.w, d.y + d.h - in.y - in.h});
+                work.push_back({d.x, in.y, in.x - d.x, in.h});
+                work.push_back({in.x + in.w, in.y, d.x + d.w - in.x - in.w, in.h});
+                work.push_back(in);
+            }
+        }
+        if (cut) continue;
+        if (!covered) {
             SetClip(nullptr, &d);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             if (SDL_RenderFillRect(sdl, &d) != 0) ++failures;
-        } else {
-            --first;
         }
+        const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                               static_cast<float>(d.h)};
         for (size_t i = first; i < ops.size(); ++i)
             if (Overlap(ops[i].bounds, within) && !Run(list, ops[i], &d)) ++failures;
     }

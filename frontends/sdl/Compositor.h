@@ -156,7 +156,7 @@ private:
     int layerW = 0, layerH = 0;
     uint64_t layerKey = 0;
     std::vector<std::pair<uint64_t, SDL_Rect>> lastOps;  // the last frame's operations and where they drew
-    std::vector<SDL_Rect> damage;
+    std::vector<SDL_Rect> damage, work, opaque;
     std::unordered_map<uint64_t, int> counts1, counts2;
     std::vector<uint64_t> common1, common2;
     std::vector<SDL_FRect> live;

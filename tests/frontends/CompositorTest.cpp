@@ -1,7 +1,7 @@
 // The compositor's repaint of a screen that keeps its pixels: a frame drawn only where something
 // changed comes out as the plain path draws it whole, and an operation counts as covering what is
-// under it only when it paints every pixel there; copying a picture's opaque part unblended and
-// filling from solid tiles changes no pixel.
+// under it only when it paints every pixel there (a rect it covers in part is drawn round it);
+// copying a picture's opaque part unblended and filling from solid tiles changes no pixel.
 #ifdef SHUTTERBID_HAS_WINDOW
 #include "frontends/sdl/Compositor.h"
 
@@ -133,6 +133,8 @@ TEST(Compositor, OpaqueTexelsCopiedUnblendedAndFillsFromTilesDrawThePlainPathsPi
         list.Copy(card, {0, 0, 90, 60}, {400.5f - d, 330.7f - d, 90, 60}, {255, 255, 255, 255});
         list.Copy(card, {10, 2, 70, 50}, {1230.2f - d, 690.9f, 70, 50}, {255, 255, 255, 255});
         list.Copy(card, {0, 0, 90, 60}, {600.4f + d, 100, 90, 60}, {200, 200, 200, 255});
+        // An opaque panel on top that hides part of a moving card: the rest is drawn round it.
+        list.Fill({350.5f, 280.2f, 70, 90}, {10, 120, 60, 255}, SDL_BLENDMODE_NONE);
         const SDL_Rect clip{420, 340, 40, 35};
         list.SetClip(&clip);
         list.Fill({400.5f, 330.7f + d, 90, 20}, {240, 240, 240, 255}, SDL_BLENDMODE_NONE);
