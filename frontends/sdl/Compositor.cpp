@@ -137,34 +137,32 @@ void OpaqueArea::AddRows(const void* pixels, int pitch, int rows) {
     const int w = static_cast<int>(heights.size()) - 1;
     for (int r = 0; r < rows; ++r, ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + r * pitch);
-        // No rect ending on this row can be larger than a run of opaque columns times its
-        // tallest: a row that cannot beat the best so far (most of a text's) is passed over.
-        long bound = 0, run = 0;
-        int tallest = 0;
-        for (int x = 0; x < w; ++x) {
-            heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
-            if (heights[x] == 0) {
-                run = 0;
-                tallest = 0;
+        for (int x = 0; x < w; ++x) heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
+        // A rect ending on this row lies within a run of opaque columns and is no larger than
+        // the run times its tallest column: runs that cannot beat the best so far (the strokes
+        // of a text) are passed over. In the others, the largest rect from the columns' heights.
+        for (int a = 0; a < w;) {
+            if (heights[a] == 0) {
+                ++a;
                 continue;
             }
-            tallest = std::max(tallest, heights[x]);
-            bound = std::max(bound, ++run * tallest);
-        }
-        if (bound <= static_cast<long>(best.w) * best.h) continue;
-        // The largest rect ending on this row, from the columns' heights (the sentinel column
-        // of height 0 closes every rect still open).
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int h = x < w ? heights[x] : 0;
-            while (!stack.empty() && heights[stack.back()] >= h) {
-                const int top = heights[stack.back()];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
-                    best = {left, y - top + 1, x - left, top};
+            int b = a, tallest = 0;
+            while (b < w && heights[b] > 0) tallest = std::max(tallest, heights[b++]);
+            if (static_cast<long>(b - a) * tallest > static_cast<long>(best.w) * best.h) {
+                stack.clear();
+                for (int x = a; x <= b; ++x) {
+                    const int h = x < b ? heights[x] : 0;
+                    while (!stack.empty() && heights[stack.back()] >= h) {
+                        const int top = heights[stack.back()];
+                        stack.pop_back();
+                        const int left = stack.empty() ? a : stack.back() + 1;
+                        if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
+                            best = {left, y - top + 1, x - left, top};
+                    }
+                    if (x < b) stack.push_back(x);
+                }
             }
-            if (x < w) stack.push_back(x);
+            a = b;
         }
     }
 }
@@ -357,12 +355,12 @@ bool Compositor::Run(const DrawList& list, const DrawOp& op, const SDL_Rect* wit
         case DrawOp::Kind::Fill:
             SDL_SetRenderDrawBlendMode(sdl, op.blend);
             SDL_SetRenderDrawColor(sdl, op.color.r, op.color.g, op.color.b, op.color.a);
-            if (fast && op.blend == SDL_BLENDMODE_NONE) return Fill(op);
+            if (fast && persistentScreen && op.blend == SDL_BLENDMODE_NONE) return Fill(op);
             return SDL_RenderFillRectF(sdl, &op.dst) == 0;
         case DrawOp::Kind::Copy:
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
-            if (fast) return Copy(op);
+            if (fast && persistentScreen) return Copy(op);
             return SDL_RenderCopyF(sdl, op.texture, &op.src, &op.dst) == 0;
         case DrawOp::Kind::Geometry:
             if (!op.texture) SDL_SetRenderDrawBlendMode(sdl, op.blend);

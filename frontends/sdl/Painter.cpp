@@ -135,14 +135,16 @@ void Painter::PopClip() {
     list.SetClip(clips.empty() ? nullptr : &clips.back());
 }
 
-TexturePtr Painter::MakeTexture(SDL_Surface* surface) {
+TexturePtr Painter::MakeTexture(SDL_Surface* surface, bool solid) {
     TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr);
     if (texture) {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SetTextureSerial(texture.get());
-        OpaqueArea opaque(surface->w);
-        opaque.Add(surface);
-        SetOpaqueTexels(texture.get(), opaque.Best());
+        if (solid) {
+            OpaqueArea opaque(surface->w);
+            opaque.Add(surface);
+            SetOpaqueTexels(texture.get(), opaque.Best());
+        }
     }
     return texture;
 }
@@ -565,7 +567,7 @@ Picture Painter::Label(const LabelLook& look) {
         CachedLabel cached;
         size_t bytes = 64;
         if (surface) {
-            cached.texture = MakeTexture(surface);
+            cached.texture = MakeTexture(surface, false);
             cached.w = static_cast<float>(surface->w) / outputScale;
             cached.h = static_cast<float>(surface->h) / outputScale;
             bytes += static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace sb::test {
@@ -89,6 +90,35 @@ TEST(Compositor, RepaintingOnlyWhatChangedDrawsWhatThePlainPathDraws) {
     EXPECT_LT(fast.stats().repaintedPixels, 10000);
     EXPECT_EQ(failures, 0u);
     for (SDL_Texture* t : {holed[0], holed[1], opaque[0], opaque[1]}) SDL_DestroyTexture(t);
+}
+
+// The largest opaque rect of small pictures drawn as text ('#' opaque, '+' half covered), fed
+// row by row as a picture painted in bands is.
+TEST(OpaqueArea, FindsTheLargestRectOfOpaquePixels) {
+    const struct {
+        std::vector<std::string> rows;
+        SDL_Rect best;
+    } cases[] = {
+        {{"....", "...."}, {0, 0, 0, 0}},
+        {{"####", "####"}, {0, 0, 4, 2}},
+        {{"###...", "###.##", "###.##", "...+##"}, {0, 0, 3, 3}},            // the larger block first
+        {{"##....", "######", "######", "####..", "####.."}, {0, 1, 4, 4}},  // wider above, taller below
+        {{"#+#+#+", "######", "#+#+#+"}, {0, 1, 6, 1}},                      // strokes, one full row
+        {{"..##..", ".####.", "######", ".####.", "..##.."}, {1, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        const int w = static_cast<int>(c.rows[0].size());
+        OpaqueArea area(w);
+        for (const std::string& text : c.rows) {
+            std::vector<Uint32> row(static_cast<size_t>(w));
+            for (int x = 0; x < w; ++x) row[x] = text[x] == '#' ? 0xff102030 : text[x] == '+' ? 0x80102030 : 0;
+            area.AddRows(row.data(), w * 4, 1);
+        }
+        const SDL_Rect b = area.Best();
+        EXPECT_EQ(static_cast<long>(b.w) * b.h, static_cast<long>(c.best.w) * c.best.h) << c.rows[0];
+        EXPECT_TRUE(b.x == c.best.x && b.y == c.best.y && b.w == c.best.w && b.h == c.best.h)
+            << c.rows[0] << ": " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
 }
 
 // A card: a translucent rim three pixels wide round an opaque middle shaded by position, with
