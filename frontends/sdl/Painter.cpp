@@ -510,9 +510,9 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     // A label larger than any screen is not rendered (content error, not a reason to exhaust
     // memory).
     if (height <= 0 || height > 8192 || width > 8192) return nullptr;
+    // A new surface is transparent black already (SDL clears its pixels).
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
     int y = 0;
     for (const auto& l : lines) {
         const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
