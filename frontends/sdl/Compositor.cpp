@@ -32,6 +32,11 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// A rect cut to whole pixels as the renderer cuts it (towards zero), kept to a range that
+// converts: a position from content may be anything.
+int Whole(float v) { return v > -1e8f && v < 1e8f ? static_cast<int>(v) : v >= 1e8f ? 100000000 : -100000000; }
+SDL_Rect Pixels(const SDL_FRect& r) { return {Whole(r.x), Whole(r.y), Whole(r.w), Whole(r.h)}; }
+
 // The screen pixels an operation paints opaque over whatever was there (empty: none): an opaque
 // fill, a copy of a picture drawn without blending (an opaque backdrop), or the opaque texels of
 // a blended one, cut to the operation's clip. Unscaled, the renderer puts a rect at its
@@ -39,8 +44,7 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
 // round either way, so it counts a pixel less on each side. Only for a screen at scale 1.
 SDL_Rect OpaqueRect(const DrawOp& op) {
     if (op.color.a != 255) return {};
-    const SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
-                      static_cast<int>(op.dst.h)};
+    const SDL_Rect at = Pixels(op.dst);
     SDL_Rect r{};
     if (op.kind == DrawOp::Kind::Fill) {
         if (op.blend != SDL_BLENDMODE_NONE) return {};
@@ -377,8 +381,7 @@ bool Compositor::Copy(const DrawOp& op) {
     SDL_RenderGetScale(sdl, &sx, &sy);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     const SDL_Rect opaque = OpaqueTexels(op.texture);
-    const SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
-                      static_cast<int>(op.dst.h)};
+    const SDL_Rect at = Pixels(op.dst);
     SDL_Rect inner{};
     if (op.color.a != 255 || sx != 1 || sy != 1 || at.w != op.src.w || at.h != op.src.h ||
         SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
@@ -406,9 +409,13 @@ bool Compositor::Copy(const DrawOp& op) {
 bool Compositor::Fill(const DrawOp& op) {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(sdl, &sx, &sy);
-    SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), std::max(static_cast<int>(op.dst.w), 1),
-                std::max(static_cast<int>(op.dst.h), 1)};
-    if (clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) return true;
+    SDL_Rect at = Pixels(op.dst);
+    at.w = std::max(at.w, 1);
+    at.h = std::max(at.h, 1);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(sdl, &view);
+    const SDL_Rect target{0, 0, view.w, view.h};
+    if ((clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) || !SDL_IntersectRect(&at, &target, &at)) return true;
     SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 4 ? Tile(op.color) : nullptr;
     if (!tile) return SDL_RenderFillRectF(sdl, &op.dst) == 0;
     bool ok = true;
@@ -425,8 +432,8 @@ SDL_Texture* Compositor::Tile(SDL_Color color) {
     const uint32_t argb = static_cast<uint32_t>(color.a) << 24 | color.r << 16 | color.g << 8 | color.b;
     auto it = tiles.find(argb);
     if (it == tiles.end()) {
-        // Few colours fill opaque panels; past a screenful of them the oldest are made again.
-        if (tiles.size() >= 64) tiles.clear();
+        // Few colours fill opaque panels (64 kB a tile): past 32 of them they are made again.
+        if (tiles.size() >= 32) tiles.clear();
         TexturePtr tile(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTileW, kTileH));
         if (tile) {
             std::vector<uint32_t> px(static_cast<size_t>(kTileW) * kTileH, argb);
