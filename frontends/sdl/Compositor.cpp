@@ -32,10 +32,18 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// A rect cut to whole pixels as the renderer cuts it (towards zero), kept to a range that
-// converts: a position from content may be anything.
-int Whole(float v) { return v > -1e8f && v < 1e8f ? static_cast<int>(v) : v >= 1e8f ? 100000000 : -100000000; }
-SDL_Rect Pixels(const SDL_FRect& r) { return {Whole(r.x), Whole(r.y), Whole(r.w), Whole(r.h)}; }
+// A rect cut to whole pixels as the renderer cuts it (each field towards zero). A rect from
+// content may lie anywhere: one reaching past what converts is kept to its edges within that.
+constexpr float kFar = 1e8f;
+SDL_Rect Pixels(const SDL_FRect& r) {
+    const auto near = [](float v) { return v > -kFar && v < kFar; };
+    if (near(r.x) && near(r.y) && near(r.w) && near(r.h) && near(r.x + r.w) && near(r.y + r.h))
+        return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+    if (std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.w) || std::isnan(r.h)) return {};
+    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const int left = edge(r.x), top = edge(r.y), right = edge(r.x + r.w), bottom = edge(r.y + r.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
 
 // The screen pixels an operation paints opaque over whatever was there (empty: none): an opaque
 // fill, a copy of a picture drawn without blending (an opaque backdrop), or the opaque texels of
@@ -409,6 +417,7 @@ bool Compositor::Copy(const DrawOp& op) {
 bool Compositor::Fill(const DrawOp& op) {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(sdl, &sx, &sy);
+    if (std::isnan(op.dst.x + op.dst.y + op.dst.w + op.dst.h)) return true;  // nowhere
     SDL_Rect at = Pixels(op.dst);
     at.w = std::max(at.w, 1);
     at.h = std::max(at.h, 1);

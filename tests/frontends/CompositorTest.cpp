@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,6 +185,28 @@ TEST(Compositor, OpaqueTexelsCopiedUnblendedAndFillsFromTilesDrawThePlainPathsPi
     }
     EXPECT_EQ(failures, 0u);
     for (SDL_Texture* t : cards) DestroyTexture(t);
+}
+
+// A moving object's picture is recorded uncut, so its operations' rects come straight from
+// content: absurd ones draw what lies on the picture and end at once.
+TEST(Compositor, APictureOfOperationsFarOffOrHugeDrawsOnlyItsOwnPixels) {
+    const Sdl sdl;
+    Screen screen;
+    ASSERT_NE(screen.renderer, nullptr) << SDL_GetError();
+    Compositor compositor(screen.renderer, kW, kH);
+    DrawList list(kW, kH);
+    list.cull = false;
+    list.Fill({0, 0, 8, 8}, {200, 10, 10, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({2, -4e9f, 4, 8e9f}, {10, 200, 10, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({1e12f, 1e12f, 1e12f, 1e12f}, {10, 10, 200, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({std::nanf(""), 0, 4, 4}, {10, 10, 200, 255}, SDL_BLENDMODE_NONE);
+    uint64_t failures = 0;
+    SDL_Surface* picture = compositor.Render(list, 8, 8, 1, failures);
+    ASSERT_NE(picture, nullptr);
+    const auto* px = static_cast<const Uint32*>(picture->pixels);
+    EXPECT_EQ(px[0], 0xffc80a0au);
+    EXPECT_EQ(px[2], 0xff0ac80au);
+    SDL_FreeSurface(picture);
 }
 
 }  // namespace
