@@ -11,6 +11,10 @@ namespace {
 constexpr uint32_t kSettleFrames = 6;
 // Past this many live rects the overlap tests cost more than they save: the rest is live.
 constexpr size_t kMaxLiveRects = 64;
+// A repainted rect is cut round an opaque operation that hides at least this many of its
+// pixels, at most this many times a frame.
+constexpr double kMinCut = 1024;
+constexpr int kMaxCuts = 64;
 
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
@@ -28,23 +32,48 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Whether an operation paints every pixel of a rect over whatever was there: an opaque fill, or
-// a copy of a picture drawn without blending (an opaque backdrop). A copy's edges may round to
-// either neighbouring pixel, so it must reach a unit past the rect (`wider`, kept to the canvas).
-bool Covers(const DrawOp& op, const SDL_FRect& r, const SDL_FRect& wider) {
-    if (op.clipped || op.color.a != 255) return false;
-    const SDL_FRect* need = &r;
+// A rect cut to whole pixels as the renderer cuts it (each field towards zero). A rect from
+// content may lie anywhere: one reaching past what converts is kept to its edges within that.
+constexpr float kFar = 1e8f;
+SDL_Rect Pixels(const SDL_FRect& r) {
+    const auto near = [](float v) { return v > -kFar && v < kFar; };
+    if (near(r.x) && near(r.y) && near(r.w) && near(r.h) && near(r.x + r.w) && near(r.y + r.h))
+        return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+    if (std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.w) || std::isnan(r.h)) return {};
+    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const int left = edge(r.x), top = edge(r.y), right = edge(r.x + r.w), bottom = edge(r.y + r.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The screen pixels an operation paints opaque over whatever was there (empty: none): an opaque
+// fill, a copy of a picture drawn without blending (an opaque backdrop), or the opaque texels of
+// a blended one, cut to the operation's clip. Unscaled, the renderer puts a rect at its
+// position cut to whole pixels, as Compositor::Copy relies on too; a scaled copy's edges may
+// round either way, so it counts a pixel less on each side. Only for a screen at scale 1.
+SDL_Rect OpaqueRect(const DrawOp& op) {
+    if (op.color.a != 255) return {};
+    const SDL_Rect at = Pixels(op.dst);
+    SDL_Rect r{};
     if (op.kind == DrawOp::Kind::Fill) {
-        if (op.blend != SDL_BLENDMODE_NONE) return false;
+        if (op.blend != SDL_BLENDMODE_NONE) return {};
+        r = {at.x, at.y, std::max(at.w, 1), std::max(at.h, 1)};
     } else if (op.kind == DrawOp::Kind::Copy) {
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        if (!op.texture || SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
-        need = &wider;
+        if (!op.texture || SDL_GetTextureBlendMode(op.texture, &mode) != 0) return {};
+        const bool unscaled = at.w == op.src.w && at.h == op.src.h;
+        SDL_Rect inner{};
+        const SDL_Rect texels = OpaqueTexels(op.texture);
+        if (mode == SDL_BLENDMODE_NONE)
+            r = unscaled ? at : SDL_Rect{at.x + 1, at.y + 1, at.w - 2, at.h - 2};
+        else if (mode == SDL_BLENDMODE_BLEND && unscaled && SDL_IntersectRect(&texels, &op.src, &inner))
+            r = {at.x + inner.x - op.src.x, at.y + inner.y - op.src.y, inner.w, inner.h};
+        else
+            return {};
     } else {
-        return false;
+        return {};
     }
-    return op.dst.x <= need->x && op.dst.y <= need->y && op.dst.x + op.dst.w >= need->x + need->w &&
-           op.dst.y + op.dst.h >= need->y + need->h;
+    if (r.w <= 0 || r.h <= 0 || (op.clipped && !SDL_IntersectRect(&r, &op.clip, &r))) return {};
+    return r;
 }
 
 SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
@@ -75,7 +104,8 @@ TextureFacts* Facts(SDL_Texture* texture) {
     return texture ? static_cast<TextureFacts*>(SDL_GetTextureUserData(texture)) : nullptr;
 }
 
-// A solid tile's side: opaque fills narrower than this many pixels are copied from tiles.
+// A solid tile's size: opaque fills narrower than four tiles are copied from tiles (wider,
+// the renderer's own fill is as fast).
 constexpr int kTileW = 256, kTileH = 64;
 // A copy's opaque part is copied apart only when it saves at least this many blended pixels.
 constexpr int kMinOpaquePart = 256;
@@ -120,19 +150,31 @@ void OpaqueArea::AddRows(const void* pixels, int pitch, int rows) {
     for (int r = 0; r < rows; ++r, ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + r * pitch);
         for (int x = 0; x < w; ++x) heights[x] = row[x] >> 24 == 255 ? heights[x] + 1 : 0;
-        // The largest rect ending on this row, from the columns' heights (the sentinel column
-        // of height 0 closes every rect still open).
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int h = x < w ? heights[x] : 0;
-            while (!stack.empty() && heights[stack.back()] >= h) {
-                const int top = heights[stack.back()];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
-                    best = {left, y - top + 1, x - left, top};
+        // A rect ending on this row lies within a run of opaque columns and is no larger than
+        // the run times its tallest column: runs that cannot beat the best so far (the strokes
+        // of a text) are passed over. In the others, the largest rect from the columns' heights.
+        for (int a = 0; a < w;) {
+            if (heights[a] == 0) {
+                ++a;
+                continue;
             }
-            if (x < w) stack.push_back(x);
+            int b = a, tallest = 0;
+            while (b < w && heights[b] > 0) tallest = std::max(tallest, heights[b++]);
+            if (static_cast<long>(b - a) * tallest > static_cast<long>(best.w) * best.h) {
+                stack.clear();
+                for (int x = a; x <= b; ++x) {
+                    const int h = x < b ? heights[x] : 0;
+                    while (!stack.empty() && heights[stack.back()] >= h) {
+                        const int top = heights[stack.back()];
+                        stack.pop_back();
+                        const int left = stack.empty() ? a : stack.back() + 1;
+                        if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
+                            best = {left, y - top + 1, x - left, top};
+                    }
+                    if (x < b) stack.push_back(x);
+                }
+            }
+            a = b;
         }
     }
 }
@@ -325,12 +367,12 @@ bool Compositor::Run(const DrawList& list, const DrawOp& op, const SDL_Rect* wit
         case DrawOp::Kind::Fill:
             SDL_SetRenderDrawBlendMode(sdl, op.blend);
             SDL_SetRenderDrawColor(sdl, op.color.r, op.color.g, op.color.b, op.color.a);
-            if (fast && op.blend == SDL_BLENDMODE_NONE) return Fill(op);
+            if (fast && persistentScreen && op.blend == SDL_BLENDMODE_NONE) return Fill(op);
             return SDL_RenderFillRectF(sdl, &op.dst) == 0;
         case DrawOp::Kind::Copy:
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
-            if (fast) return Copy(op);
+            if (fast && persistentScreen) return Copy(op);
             return SDL_RenderCopyF(sdl, op.texture, &op.src, &op.dst) == 0;
         case DrawOp::Kind::Geometry:
             if (!op.texture) SDL_SetRenderDrawBlendMode(sdl, op.blend);
@@ -347,8 +389,7 @@ bool Compositor::Copy(const DrawOp& op) {
     SDL_RenderGetScale(sdl, &sx, &sy);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     const SDL_Rect opaque = OpaqueTexels(op.texture);
-    const SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
-                      static_cast<int>(op.dst.h)};
+    const SDL_Rect at = Pixels(op.dst);
     SDL_Rect inner{};
     if (op.color.a != 255 || sx != 1 || sy != 1 || at.w != op.src.w || at.h != op.src.h ||
         SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
@@ -376,10 +417,15 @@ bool Compositor::Copy(const DrawOp& op) {
 bool Compositor::Fill(const DrawOp& op) {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(sdl, &sx, &sy);
-    SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), std::max(static_cast<int>(op.dst.w), 1),
-                std::max(static_cast<int>(op.dst.h), 1)};
-    if (clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) return true;
-    SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 2 ? Tile(op.color) : nullptr;
+    if (std::isnan(op.dst.x + op.dst.y + op.dst.w + op.dst.h)) return true;  // nowhere
+    SDL_Rect at = Pixels(op.dst);
+    at.w = std::max(at.w, 1);
+    at.h = std::max(at.h, 1);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(sdl, &view);
+    const SDL_Rect target{0, 0, view.w, view.h};
+    if ((clipOn && !SDL_IntersectRect(&at, &clipNow, &at)) || !SDL_IntersectRect(&at, &target, &at)) return true;
+    SDL_Texture* tile = sx == 1 && sy == 1 && at.w < kTileW * 4 ? Tile(op.color) : nullptr;
     if (!tile) return SDL_RenderFillRectF(sdl, &op.dst) == 0;
     bool ok = true;
     for (int y = at.y; y < at.y + at.h; y += kTileH)
@@ -395,8 +441,8 @@ SDL_Texture* Compositor::Tile(SDL_Color color) {
     const uint32_t argb = static_cast<uint32_t>(color.a) << 24 | color.r << 16 | color.g << 8 | color.b;
     auto it = tiles.find(argb);
     if (it == tiles.end()) {
-        // Few colours fill opaque panels; past a screenful of them the oldest are made again.
-        if (tiles.size() >= 64) tiles.clear();
+        // Few colours fill opaque panels (64 kB a tile): past 32 of them they are made again.
+        if (tiles.size() >= 32) tiles.clear();
         TexturePtr tile(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTileW, kTileH));
         if (tile) {
             std::vector<uint32_t> px(static_cast<size_t>(kTileW) * kTileH, argb);
@@ -490,24 +536,44 @@ void Compositor::Repaint(const DrawList& list, uint64_t& failures) {
         painted = static_cast<double>(cw) * ch;
     }
     const auto& ops = list.Ops();
-    for (const SDL_Rect& d : damage) {
+    opaque.resize(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) opaque[i] = OpaqueRect(ops[i]);
+    // Each rect is drawn from the topmost operation that paints all of it opaque (nothing under
+    // that is drawn, nor cleared); a rect that such an operation covers only in part is cut into
+    // the part it covers and the rest, so that what it hides is not drawn either.
+    work.assign(damage.rbegin(), damage.rend());
+    int cuts = 0;
+    while (!work.empty()) {
+        const SDL_Rect d = work.back();
+        work.pop_back();
         if (d.w <= 0 || d.h <= 0) continue;
-        const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
-                               static_cast<float>(d.h)};
-        const float x0 = std::max(0.f, within.x - 1), y0 = std::max(0.f, within.y - 1);
-        const SDL_FRect wider{x0, y0, std::min(canvasW, within.x + within.w + 1) - x0,
-                              std::min(canvasH, within.y + within.h + 1) - y0};
-        // What an opaque panel or backdrop covers whole is not drawn under it, nor cleared.
-        size_t first = ops.size();
-        while (first > 0 && !Covers(ops[first - 1], within, wider)) --first;
-        if (first == 0) {
+        size_t first = 0;
+        bool covered = false, cut = false;
+        for (size_t i = ops.size(); i-- > 0 && !covered && !cut;) {
+            SDL_Rect in{};
+            if (opaque[i].w <= 0 || !SDL_IntersectRect(&opaque[i], &d, &in)) continue;
+            if (in.w == d.w && in.h == d.h) {
+                first = i;
+                covered = true;
+            } else if (area(in) >= kMinCut && cuts < kMaxCuts) {
+                ++cuts;
+                cut = true;
+                work.push_back({d.x, d.y, d.w, in.y - d.y});
+                work.push_back({d.x, in.y + in.h, d.w, d.y + d.h - in.y - in.h});
+                work.push_back({d.x, in.y, in.x - d.x, in.h});
+                work.push_back({in.x + in.w, in.y, d.x + d.w - in.x - in.w, in.h});
+                work.push_back(in);
+            }
+        }
+        if (cut) continue;
+        if (!covered) {
             SetClip(nullptr, &d);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             if (SDL_RenderFillRect(sdl, &d) != 0) ++failures;
-        } else {
-            --first;
         }
+        const SDL_FRect within{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                               static_cast<float>(d.h)};
         for (size_t i = first; i < ops.size(); ++i)
             if (Overlap(ops[i].bounds, within) && !Run(list, ops[i], &d)) ++failures;
     }

@@ -129,8 +129,9 @@ public:
     const Stats& stats() const { return counts; }
 
 private:
-    // `fast`: a blended copy copies the texture's opaque texels unblended and an opaque fill is
-    // copied from a solid tile, the same pixels at a fraction of the cost; off in the plain path.
+    // `fast`: on the software renderer, a blended copy copies the texture's opaque texels
+    // unblended and an opaque fill is copied from a solid tile, the same pixels at a fraction of
+    // the cost (a GPU gains nothing from more, smaller copies); off in the plain path.
     bool Run(const DrawList& list, const DrawOp& op, const SDL_Rect* within = nullptr, bool fast = true);
     bool Copy(const DrawOp& op);
     bool Fill(const DrawOp& op);
@@ -145,7 +146,7 @@ private:
     float canvasW, canvasH;
     bool layered = true;
     // Software drawing goes to a surface that keeps its pixels from frame to frame, so only what
-    // moved needs copying again.
+    // moved needs copying again; its blending and narrow fills are slow (see Run).
     bool persistentScreen = false;
     bool repaint = true;
     bool screenKnown = false;
@@ -156,7 +157,7 @@ private:
     int layerW = 0, layerH = 0;
     uint64_t layerKey = 0;
     std::vector<std::pair<uint64_t, SDL_Rect>> lastOps;  // the last frame's operations and where they drew
-    std::vector<SDL_Rect> damage;
+    std::vector<SDL_Rect> damage, work, opaque;
     std::unordered_map<uint64_t, int> counts1, counts2;
     std::vector<uint64_t> common1, common2;
     std::vector<SDL_FRect> live;

@@ -68,6 +68,7 @@ public:
         entries.clear();
         total = 0;
     }
+    bool Has(const Key& key) const { return entries.count(key) > 0; }
     size_t Bytes() const { return total; }
     size_t Size() const { return entries.size(); }
     size_t Budget() const { return budget; }

@@ -135,14 +135,16 @@ void Painter::PopClip() {
     list.SetClip(clips.empty() ? nullptr : &clips.back());
 }
 
-TexturePtr Painter::MakeTexture(SDL_Surface* surface) {
+TexturePtr Painter::MakeTexture(SDL_Surface* surface, bool solid) {
     TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr);
     if (texture) {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SetTextureSerial(texture.get());
-        OpaqueArea opaque(surface->w);
-        opaque.Add(surface);
-        SetOpaqueTexels(texture.get(), opaque.Best());
+        if (solid) {
+            OpaqueArea opaque(surface->w);
+            opaque.Add(surface);
+            SetOpaqueTexels(texture.get(), opaque.Best());
+        }
     }
     return texture;
 }
@@ -508,9 +510,9 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
     // A label larger than any screen is not rendered (content error, not a reason to exhaust
     // memory).
     if (height <= 0 || height > 8192 || width > 8192) return nullptr;
+    // A new surface is transparent black already (SDL clears its pixels).
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
     int y = 0;
     for (const auto& l : lines) {
         const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
@@ -565,7 +567,7 @@ Picture Painter::Label(const LabelLook& look) {
         CachedLabel cached;
         size_t bytes = 64;
         if (surface) {
-            cached.texture = MakeTexture(surface);
+            cached.texture = MakeTexture(surface, false);
             cached.w = static_cast<float>(surface->w) / outputScale;
             cached.h = static_cast<float>(surface->h) / outputScale;
             bytes += static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;

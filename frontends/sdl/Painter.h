@@ -100,8 +100,9 @@ public:
     GroupPicture Group(DrawList& group);
     Compositor& compositor() { return *frameCompositor; }
 
-    // A texture from a surface, with the serial the drawing list knows it by; blended.
-    TexturePtr MakeTexture(SDL_Surface* surface);
+    // A texture from a surface, with the serial the drawing list knows it by; blended. Its
+    // opaque texels are found unless `solid` is false (a text's strokes are too thin to matter).
+    TexturePtr MakeTexture(SDL_Surface* surface, bool solid = true);
     // The same for a texture of w x h pixels (ARGB) filled afterwards, part by part.
     TexturePtr MakeTexture(int w, int h);
 

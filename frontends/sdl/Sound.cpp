@@ -26,6 +26,7 @@ namespace sb {
 namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 64;
+constexpr size_t kKeptFrames = 8 * kRate;
 constexpr float kTau = 6.2831853f;
 
 std::string Lower(std::string s) {
@@ -383,7 +384,9 @@ struct WindowSound::Impl {
     Made& Keep(const std::string& name, std::vector<Sint16> pcm) {
         const size_t bytes = pcm.size() * sizeof(Sint16) + 64;
         Made& kept = clips.Put(name, Made(std::move(pcm)), bytes, frame);
-        clips.Trim(frame, [](const Made& m) { return OnAChannel(m.chunk); });
+        // A clip as long as the music is kept for good: making it again (about 110 ms) would
+        // stall a frame.
+        clips.Trim(frame, [](const Made& m) { return m.pcm.size() >= kKeptFrames || OnAChannel(m.chunk); });
         return kept;
     }
     static int Volume(float v) {
@@ -665,6 +668,11 @@ bool WindowSound::Spoken(const std::string& name) const {
 size_t WindowSound::ClipCount() const {
     impl->Adopt(true);
     return impl->recipes.size();
+}
+
+bool WindowSound::Holds(const std::string& name) const {
+    impl->Adopt(true);
+    return impl->clips.Has(name);
 }
 
 size_t WindowSound::SampleBytes() const {

@@ -2,8 +2,8 @@
 // synthesised by keywords of their names, the calls of the auctioneer and the customers spoken
 // with espeak-ng (cached as WAV files) or, without it, tones — each exactly as long as its clip
 // in content; and the mixer kept in step with the audio sources' state every frame. The samples
-// are kept under a bound, least recently played first out (never one that is playing), and made
-// again when their clip plays next.
+// are kept under a bound, least recently played first out (never one that is playing, nor the
+// long music), and made again when their clip plays next.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -49,6 +49,8 @@ public:
     size_t ClipCount() const;
     // The samples kept now, bytes, and their bound (the music and a few seconds more).
     size_t SampleBytes() const;
+    // Whether the clip's samples are kept now (not to be made again when it plays).
+    bool Holds(const std::string& name) const;
     static constexpr size_t kSampleBytes = 4u << 20;
     // Seconds from opening to the clips being ready (speech included).
     double MadeSeconds() const;

@@ -1,7 +1,7 @@
 // The compositor's repaint of a screen that keeps its pixels: a frame drawn only where something
 // changed comes out as the plain path draws it whole, and an operation counts as covering what is
-// under it only when it paints every pixel there; copying a picture's opaque part unblended and
-// filling from solid tiles changes no pixel.
+// under it only when it paints every pixel there (a rect it covers in part is drawn round it);
+// copying a picture's opaque part unblended and filling from solid tiles changes no pixel.
 #ifdef SHUTTERBID_HAS_WINDOW
 #include "frontends/sdl/Compositor.h"
 
@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace sb::test {
@@ -91,6 +93,35 @@ TEST(Compositor, RepaintingOnlyWhatChangedDrawsWhatThePlainPathDraws) {
     for (SDL_Texture* t : {holed[0], holed[1], opaque[0], opaque[1]}) SDL_DestroyTexture(t);
 }
 
+// The largest opaque rect of small pictures drawn as text ('#' opaque, '+' half covered), fed
+// row by row as a picture painted in bands is.
+TEST(OpaqueArea, FindsTheLargestRectOfOpaquePixels) {
+    const struct {
+        std::vector<std::string> rows;
+        SDL_Rect best;
+    } cases[] = {
+        {{"....", "...."}, {0, 0, 0, 0}},
+        {{"####", "####"}, {0, 0, 4, 2}},
+        {{"###...", "###.##", "###.##", "...+##"}, {0, 0, 3, 3}},            // the larger block first
+        {{"##....", "######", "######", "####..", "####.."}, {0, 1, 4, 4}},  // wider above, taller below
+        {{"#+#+#+", "######", "#+#+#+"}, {0, 1, 6, 1}},                      // strokes, one full row
+        {{"..##..", ".####.", "######", ".####.", "..##.."}, {1, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        const int w = static_cast<int>(c.rows[0].size());
+        OpaqueArea area(w);
+        for (const std::string& text : c.rows) {
+            std::vector<Uint32> row(static_cast<size_t>(w));
+            for (int x = 0; x < w; ++x) row[x] = text[x] == '#' ? 0xff102030 : text[x] == '+' ? 0x80102030 : 0;
+            area.AddRows(row.data(), w * 4, 1);
+        }
+        const SDL_Rect b = area.Best();
+        EXPECT_EQ(static_cast<long>(b.w) * b.h, static_cast<long>(c.best.w) * c.best.h) << c.rows[0];
+        EXPECT_TRUE(b.x == c.best.x && b.y == c.best.y && b.w == c.best.w && b.h == c.best.h)
+            << c.rows[0] << ": " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
+}
+
 // A card: a translucent rim three pixels wide round an opaque middle shaded by position, with
 // what the compositor knows of it found from its pixels.
 SDL_Texture* Card(SDL_Renderer* r) {
@@ -133,6 +164,8 @@ TEST(Compositor, OpaqueTexelsCopiedUnblendedAndFillsFromTilesDrawThePlainPathsPi
         list.Copy(card, {0, 0, 90, 60}, {400.5f - d, 330.7f - d, 90, 60}, {255, 255, 255, 255});
         list.Copy(card, {10, 2, 70, 50}, {1230.2f - d, 690.9f, 70, 50}, {255, 255, 255, 255});
         list.Copy(card, {0, 0, 90, 60}, {600.4f + d, 100, 90, 60}, {200, 200, 200, 255});
+        // An opaque panel on top that hides part of a moving card: the rest is drawn round it.
+        list.Fill({350.5f, 280.2f, 70, 90}, {10, 120, 60, 255}, SDL_BLENDMODE_NONE);
         const SDL_Rect clip{420, 340, 40, 35};
         list.SetClip(&clip);
         list.Fill({400.5f, 330.7f + d, 90, 20}, {240, 240, 240, 255}, SDL_BLENDMODE_NONE);
@@ -152,6 +185,28 @@ TEST(Compositor, OpaqueTexelsCopiedUnblendedAndFillsFromTilesDrawThePlainPathsPi
     }
     EXPECT_EQ(failures, 0u);
     for (SDL_Texture* t : cards) DestroyTexture(t);
+}
+
+// A moving object's picture is recorded uncut, so its operations' rects come straight from
+// content: absurd ones draw what lies on the picture and end at once.
+TEST(Compositor, APictureOfOperationsFarOffOrHugeDrawsOnlyItsOwnPixels) {
+    const Sdl sdl;
+    Screen screen;
+    ASSERT_NE(screen.renderer, nullptr) << SDL_GetError();
+    Compositor compositor(screen.renderer, kW, kH);
+    DrawList list(kW, kH);
+    list.cull = false;
+    list.Fill({0, 0, 8, 8}, {200, 10, 10, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({2, -4e9f, 4, 8e9f}, {10, 200, 10, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({1e12f, 1e12f, 1e12f, 1e12f}, {10, 10, 200, 255}, SDL_BLENDMODE_NONE);
+    list.Fill({std::nanf(""), 0, 4, 4}, {10, 10, 200, 255}, SDL_BLENDMODE_NONE);
+    uint64_t failures = 0;
+    SDL_Surface* picture = compositor.Render(list, 8, 8, 1, failures);
+    ASSERT_NE(picture, nullptr);
+    const auto* px = static_cast<const Uint32*>(picture->pixels);
+    EXPECT_EQ(px[0], 0xffc80a0au);
+    EXPECT_EQ(px[2], 0xff0ac80au);
+    SDL_FreeSurface(picture);
 }
 
 }  // namespace

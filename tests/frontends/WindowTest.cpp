@@ -385,9 +385,10 @@ TEST_F(WindowFixture, EveryClipIsMadeAsLongAsContentSaysAndFollowsItsSource) {
     EXPECT_EQ(sound->ChannelsPlaying(), 0);
 }
 
-// Every clip played in turn while the music loops: the samples stay within their bound, made
-// again as their clip comes round, and the music, playing all along, is never let go.
-TEST_F(WindowFixture, SoundSamplesStayWithinTheirBoundAndThePlayingMusicIsKept) {
+// Every clip played in turn, before the music starts and while it loops: the samples stay
+// within their bound, made again as their clip comes round, and the music (dear to make again)
+// is never let go, playing or not.
+TEST_F(WindowFixture, SoundSamplesStayWithinTheirBoundAndTheMusicIsKept) {
     MakeEngine();
     std::string error;
     auto sound = WindowSound::Open(engine->library, dataDir / "cache", error);
@@ -395,23 +396,25 @@ TEST_F(WindowFixture, SoundSamplesStayWithinTheirBoundAndThePlayingMusicIsKept) 
     auto* music = engine->CreateObject("Music")->AddComponent<AudioSource>();
     music->clip = engine->library.Clip("Music");
     music->loop = true;
-    music->Play();
     auto* effects = engine->CreateObject("Effects")->AddComponent<AudioSource>();
     ASSERT_GT(sound->ClipCount(), 0u);  // made
-    sound->Sync(*engine);
     const Json* clips = engine->library.ContentFile("clips.json");
     ASSERT_TRUE(clips && clips->is_object());
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) music->Play();
+        sound->Sync(*engine);
         for (auto it = clips->begin(); it != clips->end(); ++it) {
             if (it.key() == "Music") continue;
             effects->PlayOneShot(engine->library.Clip(it.key()));
             sound->Sync(*engine);
-            EXPECT_EQ(sound->ChannelsPlaying(), 2) << it.key();
+            EXPECT_EQ(sound->ChannelsPlaying(), round + 1) << it.key();
             effects->Stop();
             sound->Sync(*engine);
-            EXPECT_EQ(sound->ChannelsPlaying(), 1) << "the music, after " << it.key();
+            EXPECT_EQ(sound->ChannelsPlaying(), round) << "the music, after " << it.key();
             EXPECT_LE(sound->SampleBytes(), WindowSound::kSampleBytes) << it.key();
         }
+        EXPECT_TRUE(sound->Holds("Music")) << "round " << round;
+    }
 }
 
 }  // namespace
