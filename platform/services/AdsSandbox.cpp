@@ -224,9 +224,13 @@ public:
         const double now = Now();
         const uint64_t frame = Engine::Get().frameCount;
         // Due timers run in the order they were set; those they add wait for a later frame.
+        const auto isDue = [&](const Timer& t) { return t.frame <= frame && t.due <= now + 1e-6; };
+        if (std::none_of(timers.begin(), timers.end(), isDue)) {
+            forgottenNow.clear();
+            return UpdateOverlayText();
+        }
         std::vector<Timer> due;
-        auto keep = std::stable_partition(timers.begin(), timers.end(),
-                                          [&](const Timer& t) { return !(t.frame <= frame && t.due <= now + 1e-6); });
+        auto keep = std::stable_partition(timers.begin(), timers.end(), [&](const Timer& t) { return !isDue(t); });
         std::move(keep, timers.end(), std::back_inserter(due));
         timers.erase(keep, timers.end());
         forgottenNow.clear();
