@@ -159,14 +159,16 @@ struct NodeParts {
 };
 }  // namespace
 
-GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
+GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent, const NodeCopy* copy) {
     if (!node.is_object()) {
         Error("layout", "node must be an object");
         return nullptr;
     }
     const NodeParts parts(node);
     std::string name("Object");
-    if (parts.name) {
+    if (copy) {
+        name = copy->name;
+    } else if (parts.name) {
         if (parts.name->is_string())
             name = parts.name->get<std::string>();
         else
@@ -176,9 +178,10 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
     GameObject* o = parent ? parent->CreateChild(name) : scene.CreateRoot(name);
     if (parts.rect) {
         const auto& r = *parts.rect;
+        const bool newX = copy && r.is_array() && r.size() == 4;
         if (r.is_array() && r.size() == 4 &&
-            std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
-            o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
+            std::all_of(r.begin() + (newX ? 1 : 0), r.end(), [](const Json& v) { return v.is_number(); })) {
+            o->transform.localPosition = {newX ? copy->x : r[0].get<float>(), r[1].get<float>(), 0};
             o->transform.size = {r[2].get<float>(), r[3].get<float>()};
         } else {
             Error(place.Field(nullptr, "rect"), "must be four numbers");

@@ -812,7 +812,7 @@ void AdsSandbox::DoNotConsent() { core->AnswerForm(false); }
 bool AdsSandbox::RunsWhileApplicationPaused() const { return true; }
 
 void AdsSandbox::Update() {
-    core->consentStatus = ToString(core->Status());
+    if (const char* status = ToString(core->Status()); core->consentStatus != status) core->consentStatus = status;
     core->Tick();
 }
 
