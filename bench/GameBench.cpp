@@ -28,15 +28,19 @@ sim::SimulatedGame TheGame() {
     return game;
 }
 
-// One auction scene (the fifth), from its start until it hands over to the loading scene.
+// One auction scene (the fifth), from its start until it hands over to the loading scene, on a
+// fresh engine each time (the content parsed once for all of them).
 void BM_WholeAuction(benchmark::State& state) {
     Log::SetEcho(false);
     double gameSeconds = 0;
+    // As in `shutterbid simulate`: content parsed once, so that the figure is the auction's.
+    const auto content = std::make_shared<ContentStore>();
     for (auto _ : state) {
         ResetGameStatics();
         EngineConfig config{{}, SHUTTERBID_CONTENT_DIR, 1, true};
         auto storage = std::make_shared<MemoryStorage>();
         config.storage = storage;
+        config.content = content;
         Engine engine(config);
         RegisterGame(engine);
         std::ostringstream answers;
