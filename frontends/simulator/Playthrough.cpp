@@ -143,8 +143,8 @@ private:
         if (!Inspect(*engine, path, out, error)) return Json();
         return out;
     }
-    // The polled reads: the same values as `get` answers, read typed from the field itself
-    // (no JSON is made; the path is parsed and resolved once while the trees stand still).
+    // The polled reads: the same values as `get` answers, read typed from the field itself (no
+    // JSON is made; the path is parsed once, resolved again only when the trees' structure changed).
     ValueRef Ref(const std::string& path) {
         ValueRef out;
         std::string error;
