@@ -17,8 +17,10 @@
 #include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 
-#ifdef SHUTTERBID_HAS_WINDOW
-#include "frontends/sdl/Window.h"
+#ifdef SHUTTERBID_WINDOW_MODULE
+#include <dlfcn.h>
+
+#include "frontends/sdl/WindowModule.h"
 #endif
 
 namespace {
@@ -94,6 +96,27 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+#ifdef SHUTTERBID_WINDOW_MODULE
+// The window's module, beside this program; null (with the reason) when it cannot be loaded.
+sb::RunWindowFunction LoadWindow(std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path file = (ec ? std::filesystem::path() : self.parent_path()) / sb::kWindowModuleFile;
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* why = dlerror();
+        error = "the window module " + file.string() + " cannot be loaded (" + (why ? why : "unknown") + ")";
+        return nullptr;
+    }
+    auto* entry = reinterpret_cast<sb::RunWindowFunction (*)()>(dlsym(module, sb::kWindowModuleEntry));
+    if (!entry) {
+        error = "the window module " + file.string() + " has no " + sb::kWindowModuleEntry;
+        return nullptr;
+    }
+    return entry();
+}
+#endif
+
 int Simulate(int argc, char** argv) {
     sb::sim::SimulateOptions options;
     std::string error;
@@ -136,6 +159,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#ifdef SHUTTERBID_WINDOW_MODULE
+    // The window's module is loaded before anything starts, and only when a window is asked for.
+    sb::RunWindowFunction runWindow = nullptr;
+    if (!options.headless) {
+        std::string why;
+        runWindow = LoadWindow(why);
+        if (!runWindow) {
+            std::cerr << "error: " << sb::ValidUtf8Copy(why) << "; run with --headless to play without a window.\n";
+            return 2;
+        }
+    }
+#endif
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
 
@@ -144,14 +179,14 @@ int main(int argc, char** argv) {
     sb::RegisterGame(engine);
 
     if (!options.headless) {
-#ifdef SHUTTERBID_HAS_WINDOW
+#ifdef SHUTTERBID_WINDOW_MODULE
         sb::WindowGame game;
         game.start = [](sb::Engine& e, const std::string& scene) { return sb::StartGame(e, scene); };
         game.console.gotoScene = [](const std::string& scene, std::string&) {
             sb::GoToScene(scene);
             return true;
         };
-        return sb::RunWindow(engine, std::move(game), options.start, options.script, options.windowArgs);
+        return runWindow(engine, std::move(game), options.start, options.script, options.windowArgs);
 #else
         std::cerr << "This build has no window; run with --headless.\n";
         return 2;

@@ -11,6 +11,7 @@
 #include "auction/GameController.h"
 #include "frontends/headless/Console.h"
 #include "frontends/simulator/Playthrough.h"
+#include "frontends/simulator/SharedContent.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 #include "platform/storage/MemoryStorage.h"
@@ -28,15 +29,19 @@ sim::SimulatedGame TheGame() {
     return game;
 }
 
-// One auction scene (the fifth), from its start until it hands over to the loading scene.
+// One auction scene (the fifth), from its start until it hands over to the loading scene, on a
+// fresh engine each time (the content parsed once for all of them).
 void BM_WholeAuction(benchmark::State& state) {
     Log::SetEcho(false);
     double gameSeconds = 0;
+    // As in `shutterbid simulate`: content parsed once, so that the figure is the auction's.
+    const auto content = std::make_shared<sim::SharedContent>();
     for (auto _ : state) {
         ResetGameStatics();
         EngineConfig config{{}, SHUTTERBID_CONTENT_DIR, 1, true};
         auto storage = std::make_shared<MemoryStorage>();
         config.storage = storage;
+        config.content = content;
         Engine engine(config);
         RegisterGame(engine);
         std::ostringstream answers;
@@ -81,7 +86,7 @@ void BM_WholePlaythrough(benchmark::State& state) {
     long frames = 0;
     int finished = 0;
     // As in `shutterbid simulate`: content parsed once for all the playthroughs.
-    const sim::PlayOptions options{SHUTTERBID_CONTENT_DIR, {}, false, std::make_shared<ContentStore>()};
+    const sim::PlayOptions options{SHUTTERBID_CONTENT_DIR, {}, false, std::make_shared<sim::SharedContent>()};
     for (auto _ : state) {
         const sim::PlaythroughResult r = sim::Play(game, options, sim::Style::Careful, 1);
         frames = r.frames;

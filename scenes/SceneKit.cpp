@@ -159,14 +159,16 @@ struct NodeParts {
 };
 }  // namespace
 
-GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
+GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent, const NodeCopy* copy) {
     if (!node.is_object()) {
         Error("layout", "node must be an object");
         return nullptr;
     }
     const NodeParts parts(node);
     std::string name("Object");
-    if (parts.name) {
+    if (copy) {
+        name = copy->name;
+    } else if (parts.name) {
         if (parts.name->is_string())
             name = parts.name->get<std::string>();
         else
@@ -176,9 +178,10 @@ GameObject* SceneKit::BuildLayout(const Json& node, GameObject* parent) {
     GameObject* o = parent ? parent->CreateChild(name) : scene.CreateRoot(name);
     if (parts.rect) {
         const auto& r = *parts.rect;
+        const bool newX = copy && r.is_array() && r.size() == 4;
         if (r.is_array() && r.size() == 4 &&
-            std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); })) {
-            o->transform.localPosition = {r[0].get<float>(), r[1].get<float>(), 0};
+            std::all_of(r.begin() + (newX ? 1 : 0), r.end(), [](const Json& v) { return v.is_number(); })) {
+            o->transform.localPosition = {newX ? copy->x : r[0].get<float>(), r[1].get<float>(), 0};
             o->transform.size = {r[2].get<float>(), r[3].get<float>()};
         } else {
             Error(place.Field(nullptr, "rect"), "must be four numbers");
@@ -267,17 +270,27 @@ SoundManager* SceneKit::AddSoundManager() {
         Error("sound.json", "is missing");
         return nullptr;
     }
-    // The scene's overrides replace the shared entries of the same name.
-    Json clips = sound->value("clips", Json::object());
-    Json arrays = sound->value("arrays", Json::object());
-    Json sources = sound->value("sources", Json::object());
+    // The scene's overrides replace the shared entries of the same name: a part the scene
+    // overrides is a merged copy, the others are read in place.
+    auto shared = [&](const char* key) -> const Json* {
+        auto it = sound->find(key);
+        return it == sound->end() ? &Empty() : &*it;
+    };
+    const Json* parts[] = {shared("clips"), shared("arrays"), shared("sources")};
+    Json merged[3];
     if (auto sc = sound->find("scenes"); sc != sound->end() && sc->contains(scene.name())) {
         const Json& over = (*sc)[scene.name()];
-        for (auto [key, part] : std::initializer_list<std::pair<const char*, Json*>>{
-                 {"clips", &clips}, {"arrays", &arrays}, {"sources", &sources}})
-            if (over.contains(key) && over[key].is_object())
-                for (auto it = over[key].begin(); it != over[key].end(); ++it) (*part)[it.key()] = it.value();
+        const char* keys[] = {"clips", "arrays", "sources"};
+        for (size_t k = 0; k < 3; ++k)
+            if (over.contains(keys[k]) && over[keys[k]].is_object()) {
+                merged[k] = *parts[k];
+                for (auto it = over[keys[k]].begin(); it != over[keys[k]].end(); ++it) merged[k][it.key()] = it.value();
+                parts[k] = &merged[k];
+            }
     }
+    const Json& clips = *parts[0];
+    const Json& arrays = *parts[1];
+    const Json& sources = *parts[2];
 
     GameObject* root = scene.CreateRoot("SoundManager");
     auto source = [&](const char* name, bool loop) {

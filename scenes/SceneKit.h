@@ -31,8 +31,14 @@ public:
     const std::string file;
     const Json& data() const { return *root; }
 
+    // What a copy of a template node has of its own: its name, and the x of its rect (when the
+    // rect has its four members), as if the node had been copied and changed so.
+    struct NodeCopy {
+        std::string name;
+        float x = 0;
+    };
     // Builds the "layout" member (or the given node) under `parent` (a scene root when null).
-    GameObject* BuildLayout(const Json& node, GameObject* parent = nullptr);
+    GameObject* BuildLayout(const Json& node, GameObject* parent = nullptr, const NodeCopy* copy = nullptr);
     GameObject* BuildLayout() { return BuildLayout(Member("layout"), nullptr); }
 
     // An object by path from a scene root, active or not; a content error when missing.

@@ -45,14 +45,11 @@ void BuildSelectionScene(Scene& scene) {
             kit.Error(field + ".fee", "must not be negative");
             fee = 0;
         }
-        Json node = card;
-        node["name"] = "Card" + std::to_string(n);
         // Card 0 sits at the left place of the view.
-        if (node.contains("rect") && node["rect"].is_array() && node["rect"].size() == 4)
-            node["rect"][0] = (static_cast<float>(n) - 1.f) * pitch;
-        else if (n == 0)
+        const SceneKit::NodeCopy copy{"Card" + std::to_string(n), (static_cast<float>(n) - 1.f) * pitch};
+        if (n == 0 && !(card.contains("rect") && card["rect"].is_array() && card["rect"].size() == 4))
             kit.Error("card.rect", "must be [x, y, w, h]");
-        GameObject* o = kit.BuildLayout(node, row);
+        GameObject* o = kit.BuildLayout(card, row, &copy);
         if (!o) continue;
         const std::string path = o->Path();
         auto* number = kit.Get<Text>(path + "/Number");

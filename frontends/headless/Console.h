@@ -56,8 +56,9 @@ public:
 
 private:
     void AddBuiltins();
-    // The first button of every living object in walk order, kept while the object trees stand
-    // still (a driver presses every few frames; most frames change no tree).
+    // The first button of every living object in walk order, kept while the trees' structure
+    // stands still (GameObject::StructureVersion; a driver presses every few frames, and most
+    // frames make, move or destroy nothing).
     const std::vector<Button*>& Buttons();
     std::vector<Button*> buttons;
     uint64_t buttonsVersion = 0;

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "frontends/headless/Console.h"
 #include "platform/engine/Inspect.h"
@@ -143,8 +144,8 @@ private:
         if (!Inspect(*engine, path, out, error)) return Json();
         return out;
     }
-    // The polled reads: the same values as `get` answers, read typed from the field itself
-    // (no JSON is made; the path is parsed and resolved once while the trees stand still).
+    // The polled reads: the same values as `get` answers, read typed from the field itself (no
+    // JSON is made; the path is parsed once, resolved again only when the trees' structure changed).
     ValueRef Ref(const std::string& path) {
         ValueRef out;
         std::string error;
@@ -162,11 +163,12 @@ private:
         return o && o->activeInHierarchy();
     }
     // A button's flags as the view shows them (the last button of the object), false without one.
+    // Classes are told by name (the same text may sit at different addresses).
     static const Button* ViewedButton(const GameObject* o) {
         const Button* found = nullptr;
         if (o)
             for (const auto& c : o->Components())
-                if (c->TypeName() == Button::kTypeName) found = static_cast<const Button*>(c.get());
+                if (std::string_view(c->TypeName()) == Button::kTypeName) found = static_cast<const Button*>(c.get());
         return found;
     }
     bool ButtonEnabled(const std::string& path) {
@@ -177,7 +179,7 @@ private:
         std::string text;
         if (GameObject* o = ViewedObject(path))
             for (const auto& c : o->Components())
-                if (c->TypeName() == Text::kTypeName) text = static_cast<const Text*>(c.get())->text;
+                if (std::string_view(c->TypeName()) == Text::kTypeName) text = static_cast<const Text*>(c.get())->text;
         return text;
     }
     int32_t Int(const std::string& path) {

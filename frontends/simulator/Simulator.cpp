@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "frontends/simulator/EconomyDoc.h"
+#include "frontends/simulator/SharedContent.h"
 #include "platform/storage/Files.h"
 
 extern char** environ;
@@ -134,7 +135,7 @@ std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const 
     threads = static_cast<int>(std::clamp<long>(threads, 1, total));
 
     // Every playthrough reads the same content: parsed once for all the threads.
-    const auto content = std::make_shared<ContentStore>();
+    const auto content = std::make_shared<SharedContent>();
     auto worker = [&] {
         for (long job = next++; job < total; job = next++) {
             PlayOptions play{options.contentDir, {}, false, content};

@@ -171,7 +171,9 @@ void Engine::UnloadActive() {
     pendingDestroy.erase(std::remove_if(pendingDestroy.begin(), pendingDestroy.end(),
                                         [this](GameObject* o) { return o->scene() == active.get(); }),
                          pendingDestroy.end());
-    frameComponents.clear();
+    toStart.clear();
+    toUpdate.clear();
+    snapshotValid = false;
     active.reset();
     GameObject::TreeChanged();
 }
@@ -263,21 +265,25 @@ GameObject* Engine::FindObject(std::string_view nameOrPath) const {
 }
 
 void Engine::SnapshotComponents() {
-    // The list of the last frame stands while no tree changed since (most frames change none).
+    // The lists of the last frame stand while no tree changed since (most frames change none).
     if (snapshotVersion == GameObject::TreeVersion() && snapshotValid) return;
-    frameComponents.clear();
-    // Recursion by index over the live tree; the list keeps its capacity between frames so a
-    // steady frame allocates nothing.
+    toStart.clear();
+    toUpdate.clear();
+    // Recursion by index over the live tree; the lists keep their capacity between frames so a
+    // steady frame allocates nothing. Each keeps the walk's order.
     struct Walker {
-        std::vector<Component*>& out;
+        std::vector<Component*>& toStart;
+        std::vector<Component*>& toUpdate;
         void Walk(GameObject& o) {
             if (o.destroyed || !o.active) return;
-            // A started component without a per-frame step has nothing left to do in a frame.
-            for (auto& c : o.components)
-                if (!c->started || c->updates) out.push_back(c.get());
+            for (auto& c : o.components) {
+                if (!c->started) toStart.push_back(c.get());
+                // A component without a per-frame step has nothing to do in a frame once started.
+                if (c->updates) toUpdate.push_back(c.get());
+            }
             for (auto& child : o.children) Walk(*child);
         }
-    } walker{frameComponents};
+    } walker{toStart, toUpdate};
     for (Scene* s : {active.get(), survivors.get()}) {
         if (!s) continue;
         for (auto& r : s->roots) walker.Walk(*r);
@@ -363,16 +369,29 @@ void Engine::Step(float realDelta) {
 
     // 3. Start steps, 4. updates: over the components alive when the frame began.
     SnapshotComponents();
-    // The list is kept across frames, so a paused frame filters it without changing it.
+    // The lists are kept across frames, so a paused frame filters them without changing them.
+    // A component leaves a list only for good: once started, or once it has shown that it has
+    // no per-frame step (neither flag ever goes back).
     const auto runs = [&](const Component* c) { return RunsThisFrame(c) && (!paused || RunsNow(*c)); };
-    for (Component* c : frameComponents) {
-        if (c->started || !c->awoken || !runs(c)) continue;
-        c->started = true;
-        c->Start();
+    if (!toStart.empty()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < toStart.size(); ++i) {
+            Component* c = toStart[i];
+            if (!c->started && c->awoken && runs(c)) {
+                c->started = true;
+                c->Start();
+            }
+            if (!c->started) toStart[kept++] = c;
+        }
+        toStart.resize(kept);
     }
-    for (Component* c : frameComponents) {
+    size_t kept = 0;
+    for (size_t i = 0; i < toUpdate.size(); ++i) {
+        Component* c = toUpdate[i];
         if (c->updates && c->started && runs(c)) c->Update();
+        if (c->updates) toUpdate[kept++] = c;
     }
+    toUpdate.resize(kept);
     if (paused) {
         // The game sleeps: what it waits for and what it asked to load wait for the resume.
         for (size_t i = 0; i < pendingDestroy.size(); ++i) DestroyNow(pendingDestroy[i]);

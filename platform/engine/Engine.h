@@ -196,7 +196,9 @@ private:
     std::string pendingLoad;
     std::vector<GameObject*> pendingDestroy;
     std::vector<Component*> pendingAwake;
-    std::vector<Component*> frameComponents;
+    // The frame's components, in walk order: those not yet started, and those with a per-frame step.
+    std::vector<Component*> toStart;
+    std::vector<Component*> toUpdate;
     uint64_t snapshotVersion = 0;
     bool snapshotValid = false;
     std::vector<Button*> queuedTaps;

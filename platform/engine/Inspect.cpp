@@ -77,7 +77,9 @@ std::vector<Component*> ComponentsOfClass(const Engine& engine, std::string_view
 namespace {
 // The wanted component of a class (null when there are fewer), and how many were seen. The walk
 // ends at the one asked for; only a miss counts them all (for the message). Answers are kept
-// while the object trees stand still, so that a driver asking every few frames walks rarely.
+// while the trees' structure stands still (GameObject::StructureVersion: activation does not
+// count, the walk takes active and inactive objects alike), so that a driver asking every few
+// frames walks rarely.
 std::pair<Component*, size_t> FindComponent(const Engine& engine, const std::string& className, size_t wanted) {
     struct Cache {
         const Engine* engine = nullptr;
@@ -112,10 +114,11 @@ Json ComponentFields(Component& component) {
 }
 
 namespace {
-// A path as parsed, and what its class and first field resolved to while the object trees
+// A path as parsed, and what its class and first field resolved to while the trees' structure
 // stood still: a driver asking for the same paths every few frames parses each once and walks
-// the reflection again only after a tree changed (a component's fields stay where they are for
-// its life, and it cannot end without a tree change).
+// the reflection again only after an object was made, moved or destroyed or a component added
+// (a component's fields stay where they are for its life, and it cannot end without such a
+// change).
 struct ParsedPath {
     bool ok = false;
     std::string error;

@@ -110,7 +110,7 @@ void RoutineScheduler::ResumeDue(double scaled, double real, uint64_t frameNow) 
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         auto& e = entries[i];
-        if (!e.handle || e.running || OwnerDestroyed(e.owner)) continue;
+        if (!e.handle || e.running) continue;
         const auto& p = e.handle.promise();
         if (frameNow < p.resumeFrame) continue;
         bool over = false;
@@ -131,7 +131,8 @@ void RoutineScheduler::ResumeDue(double scaled, double real, uint64_t frameNow) 
                 over = false;
                 break;
         }
-        if (over) Run(i);
+        // The owner's ancestors are looked at only for a routine whose wait is over.
+        if (over && !OwnerDestroyed(e.owner)) Run(i);
     }
     Compact();
 }
@@ -142,9 +143,9 @@ void RoutineScheduler::ResumeEndOfFrame(uint64_t frameNow) {
     const size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         auto& e = entries[i];
-        if (!e.handle || e.running || OwnerDestroyed(e.owner)) continue;
+        if (!e.handle || e.running) continue;
         const auto& p = e.handle.promise();
-        if (p.wait == WaitKind::EndOfFrame && frameNow >= p.resumeFrame) Run(i);
+        if (p.wait == WaitKind::EndOfFrame && frameNow >= p.resumeFrame && !OwnerDestroyed(e.owner)) Run(i);
     }
     inEndOfFramePhase = false;
     Compact();

@@ -45,7 +45,8 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::Update() {
-    if (isPaused) return;
+    // A silent source has nothing to advance (most of a scene's sources, most of the time).
+    if (isPaused || (!playing && shots.empty())) return;
     const float dt = Engine::Get().unscaledDeltaTime;
     if (playing && clip) {
         position += dt;

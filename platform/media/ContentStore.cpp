@@ -16,11 +16,4 @@ ContentStore::File ContentStore::Parse(const std::filesystem::path& path) {
     return file;
 }
 
-ContentStore::File ContentStore::Get(const std::filesystem::path& path) {
-    std::lock_guard<std::mutex> hold(lock);
-    auto it = files.find(path);
-    if (it == files.end()) it = files.emplace(path, Parse(path)).first;
-    return it->second;
-}
-
 }  // namespace sb

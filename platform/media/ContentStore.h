@@ -1,11 +1,9 @@
-// Content files parsed once for many engines at a time (a simulation runs one engine per thread,
-// one after another): each file is read and parsed on first use and then only read, by any
-// thread, for the life of the store.
+// Where a library gets its parsed content files when engines share them (a simulation runs an
+// engine per thread, one after another, all on the same content): a file handed out is only read
+// from then on. The library parses its own files when it has no store.
 #pragma once
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/engine/Reflection.h"
 
@@ -17,15 +15,12 @@ public:
         std::shared_ptr<const Json> json;  // null when the file is missing or not JSON
         bool missing = false;
     };
-    // The file at `path`, parsed (once; later calls share it).
-    File Get(const std::filesystem::path& path);
+    virtual ~ContentStore() = default;
+    // The file at `path`, parsed.
+    virtual File Get(const std::filesystem::path& path) = 0;
 
-    // Reads and parses one file without a store.
+    // Reads and parses one file.
     static File Parse(const std::filesystem::path& path);
-
-private:
-    std::mutex lock;
-    std::map<std::filesystem::path, File> files;
 };
 
 }  // namespace sb

@@ -224,9 +224,13 @@ public:
         const double now = Now();
         const uint64_t frame = Engine::Get().frameCount;
         // Due timers run in the order they were set; those they add wait for a later frame.
+        const auto isDue = [&](const Timer& t) { return t.frame <= frame && t.due <= now + 1e-6; };
+        if (std::none_of(timers.begin(), timers.end(), isDue)) {
+            forgottenNow.clear();
+            return UpdateOverlayText();
+        }
         std::vector<Timer> due;
-        auto keep = std::stable_partition(timers.begin(), timers.end(),
-                                          [&](const Timer& t) { return !(t.frame <= frame && t.due <= now + 1e-6); });
+        auto keep = std::stable_partition(timers.begin(), timers.end(), [&](const Timer& t) { return !isDue(t); });
         std::move(keep, timers.end(), std::back_inserter(due));
         timers.erase(keep, timers.end());
         forgottenNow.clear();
@@ -808,7 +812,7 @@ void AdsSandbox::DoNotConsent() { core->AnswerForm(false); }
 bool AdsSandbox::RunsWhileApplicationPaused() const { return true; }
 
 void AdsSandbox::Update() {
-    core->consentStatus = ToString(core->Status());
+    if (const char* status = ToString(core->Status()); core->consentStatus != status) core->consentStatus = status;
     core->Tick();
 }
 
