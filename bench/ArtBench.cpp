@@ -32,17 +32,15 @@ void PaintPicture(benchmark::State& state, const std::string& path, int w, int h
             if (!s) state.SkipWithError(("cannot paint " + path).c_str());
             benchmark::DoNotOptimize(s.get());
         }
-        state.counters["megapixels_per_s"] =
-            benchmark::Counter(static_cast<double>(w) * h * static_cast<double>(state.iterations()) / 1e6,
-                               benchmark::Counter::kIsRate);
+        state.counters["megapixels_per_s"] = benchmark::Counter(
+            static_cast<double>(w) * h * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     }
     if (emoji) TTF_CloseFont(emoji);
 }
 
 BENCHMARK_CAPTURE(PaintPicture, AuctionBackdrop, std::string("Auction/Backdrop"), 1280, 720)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PaintPicture, PawnShopRoom, std::string("PawnShop/Room"), 1280, 720)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintPicture, PawnShopRoom, std::string("PawnShop/Room"), 1280, 720)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PaintPicture, MainMenuBackdrop, std::string("MainMenu/Backdrop"), 1280, 720)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PaintPicture, InventoryShelves, std::string("Inventory/Shelves"), 1280, 720)
