@@ -445,12 +445,14 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
                         c = {c.r * shade, c.g * shade, c.b * shade, c.a};
                     }
                     Premultiply(c, fill);
-                    if (t > 0 && l.outline.a > 0) {
-                        canvas.Over(x, y, edge, Clamp01(0.5f - d));
-                        canvas.Over(x, y, fill, Clamp01(0.5f - (d + t)));
-                    } else {
-                        canvas.Over(x, y, fill, Clamp01(0.5f - d));
+                    const float covered = Clamp01(0.5f - d);
+                    if (t > 0 && l.outline.a > 0 && covered > 0) {
+                        // The outline is a ring inside the shape's edge, over its fill: of the part
+                        // of the pixel the shape covers, the share outside the inset shape is ring.
+                        const float ring = (covered - Clamp01(0.5f - (d + t))) / covered;
+                        for (int i = 0; i < 4; ++i) fill[i] = edge[i] * ring + fill[i] * (1 - edge[3] * ring);
                     }
+                    canvas.Over(x, y, fill, covered);
                 }
             continue;
         }

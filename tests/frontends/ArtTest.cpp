@@ -200,6 +200,30 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
     }
 }
 
+// An outlined shape is its fill with a ring of the outline's colour inside its edge, as the
+// browser paints it: a translucent fill shows what lies beneath it, not the outline's colour.
+TEST_F(Canvas, AnOutlineIsARingOverTheFillNotUnderIt) {
+    const auto dir = dataDir / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "pictures.json") << R"({
+      "card": {"layers": [{"shape": "box", "color": "#ffffff"},
+                          {"shape": "round", "rect": [0, 0, 0.8, 0.8], "color": "#0000ff", "alpha": 0.5,
+                           "outline": "#ffff00", "outlineWidth": 0.1}]}
+    })";
+    Library library(dir);
+    Art art(library, emojiFont);
+    SurfacePtr s = art.Render("card", 40, 40);
+    ASSERT_NE(s, nullptr);
+    auto rgb = [](SDL_Surface* p, int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(p->pixels) + y * p->pitch)[x] & 0xffffff;
+    };
+    // The layer's alpha is its fill's and its outline's. The middle: half blue over white. The
+    // ring (4 pixels wide from the edge at x = 4): half yellow over that. Outside: white.
+    EXPECT_EQ(rgb(s.get(), 20, 20), 0x8080ffu);
+    EXPECT_EQ(rgb(s.get(), 6, 20), 0xbfbf80u);
+    EXPECT_EQ(rgb(s.get(), 1, 20), 0xffffffu);
+}
+
 TEST_F(Canvas, MadeTexturesStayWithinTheirBoundKeepingWhatTheFrameDraws) {
     const auto dir = dataDir / "content";
     std::filesystem::create_directories(dir);
