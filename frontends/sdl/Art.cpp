@@ -136,18 +136,36 @@ struct Art::Canvas {
         }
         return c;
     }
+    // A level in 0..1 as a byte, rounded half up, as lround does for these non-negative
+    // levels (exact in double).
+    static Uint32 Byte(float v) { return static_cast<Uint32>(static_cast<double>(Clamp01(v) * 255.f) + 0.5); }
+    // The bytes of an opaque pixel's channels, by level: what Into works out for each.
+    static const std::vector<uint8_t>& OpaqueBytes() {
+        static const std::vector<uint8_t> table = [] {
+            std::vector<uint8_t> t(65536);
+            const float a = kOne / kOne, k = 1 / (a * kOne);
+            for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>(Byte(static_cast<float>(i) * k));
+            return t;
+        }();
+        return table;
+    }
     // The rows held, written into `s` (ARGB, straight alpha, as wide) from its row `at` down.
     void Into(SDL_Surface* s, int at) const {
-        // Rounded half up, as lround does for these non-negative levels (exact in double).
-        auto byte = [](float v) { return static_cast<Uint32>(static_cast<double>(Clamp01(v) * 255.f) + 0.5); };
+        const uint8_t* opaque = OpaqueBytes().data();
         for (int y = top; y < top + rows; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + (y - top + at) * s->pitch);
-            for (int x = 0; x < w; ++x) {
-                const uint16_t* p = &px[(static_cast<size_t>(y - top) * w + x) * 4];
-                const float a = static_cast<float>(p[3]) / kOne;
-                const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
-                row[x] = byte(a) << 24 | byte(static_cast<float>(p[0]) * k) << 16 |
-                         byte(static_cast<float>(p[1]) * k) << 8 | byte(static_cast<float>(p[2]) * k);
+            const uint16_t* p = &px[static_cast<size_t>(y - top) * w * 4];
+            for (int x = 0; x < w; ++x, p += 4) {
+                if (p[3] == 0) {
+                    row[x] = 0;
+                } else if (p[3] == 65535) {
+                    row[x] = 0xffu << 24 | Uint32{opaque[p[0]]} << 16 | Uint32{opaque[p[1]]} << 8 | opaque[p[2]];
+                } else {
+                    const float a = static_cast<float>(p[3]) / kOne;
+                    const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
+                    row[x] = Byte(a) << 24 | Byte(static_cast<float>(p[0]) * k) << 16 |
+                             Byte(static_cast<float>(p[1]) * k) << 8 | Byte(static_cast<float>(p[2]) * k);
+                }
             }
         }
     }
