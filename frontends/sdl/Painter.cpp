@@ -455,7 +455,9 @@ struct Painter::Growth {
 
 Painter::Layout Painter::LayOut(const LabelLook& look, float scale, float shrink) {
     const auto spans = ParseRichText(look.text, look.style);
-    const int maxWidth = look.width > 0 ? static_cast<int>(look.width * scale) : 1 << 20;
+    // A width from content past any screen is kept to one that converts.
+    const int maxWidth =
+        look.width > 0 ? static_cast<int>(std::min(look.width * scale, static_cast<float>(1 << 20))) : 1 << 20;
     std::vector<Line> lines(1);
     bool fits = true;
     auto startLine = [&](TTF_Font* font) {
@@ -699,9 +701,9 @@ Picture Painter::Label(const LabelLook& look) {
             // A growing label gets room to grow: its rect, or twice its size where it has none.
             int w = layout.w, h = layout.h;
             if (grows) {
-                w = look.width > 0 ? std::max(w, static_cast<int>(std::ceil(look.width * outputScale))) : w * 2;
-                h = look.height > 0 ? std::max(h, static_cast<int>(std::ceil(look.height * outputScale * 1.05f)))
-                                    : h * 2;
+                auto room = [](float v) { return static_cast<int>(std::ceil(std::min(v, 8192.f))); };
+                w = look.width > 0 ? std::max(w, room(look.width * outputScale)) : w * 2;
+                h = look.height > 0 ? std::max(h, room(look.height * outputScale * 1.05f)) : h * 2;
                 w = std::min(w, 8192);
                 h = std::min(h, 8192);
             }
