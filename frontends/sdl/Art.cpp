@@ -75,14 +75,31 @@ struct Art::Canvas {
     uint16_t* At(int x, int y) { return &px[(static_cast<size_t>(y - top) * w + x) * 4]; }
     static uint16_t Level(float v) { return static_cast<uint16_t>(Clamp01(v) * kOne + 0.5f); }
     // `c` (premultiplied) over the pixel, at coverage k.
-    void Over(int x, int y, const float c[4], float k) {
+    [[gnu::always_inline]] void Over(int x, int y, const float c[4], float k) {
         if (k <= 0) return;
         uint16_t* d = At(x, y);
+        if (k == 1 && c[3] == 1) {
+            // Opaque over whatever lies beneath: the arithmetic below gives the colour itself.
+            for (int i = 0; i < 4; ++i) d[i] = Level(c[i]);
+            return;
+        }
         const float a = c[3] * k, rest = (1 - a) / kOne;
         d[0] = Level(c[0] * k + static_cast<float>(d[0]) * rest);
         d[1] = Level(c[1] * k + static_cast<float>(d[1]) * rest);
         d[2] = Level(c[2] * k + static_cast<float>(d[2]) * rest);
         d[3] = Level(a + static_cast<float>(d[3]) * rest);
+    }
+    // `c` over `n` pixels of row y from x, each covered whole: what Over gives pixel by pixel.
+    void Span(int x, int y, int n, const float c[4]) {
+        uint16_t* d = At(x, y);
+        if (c[3] == 1) {
+            const uint16_t level[4] = {Level(c[0]), Level(c[1]), Level(c[2]), Level(c[3])};
+            for (int i = 0; i < n; ++i, d += 4) std::copy(level, level + 4, d);
+            return;
+        }
+        const float rest = (1 - c[3]) / kOne;
+        for (int i = 0; i < n; ++i, d += 4)
+            for (int j = 0; j < 4; ++j) d[j] = Level(c[j] + static_cast<float>(d[j]) * rest);
     }
     // Bilinear, premultiplied; transparent outside.
     void Sample(float sx, float sy, float out[4]) const {
@@ -96,6 +113,7 @@ struct Art::Canvas {
                 const int x = x0 + i, y = y0 + j;
                 if (x < 0 || y < top || x >= w || y >= top + rows) continue;
                 const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy) / kOne;
+                if (k == 0) continue;  // adds nothing (a pixel-aligned picture takes one texel)
                 const uint16_t* s = &px[(static_cast<size_t>(y - top) * w + x) * 4];
                 for (int c = 0; c < 4; ++c) out[c] += static_cast<float>(s[c]) * k;
             }
@@ -118,17 +136,36 @@ struct Art::Canvas {
         }
         return c;
     }
+    // A level in 0..1 as a byte, rounded half up, as lround does for these non-negative
+    // levels (exact in double).
+    static Uint32 Byte(float v) { return static_cast<Uint32>(static_cast<double>(Clamp01(v) * 255.f) + 0.5); }
+    // The bytes of an opaque pixel's channels, by level: what Into works out for each.
+    static const std::vector<uint8_t>& OpaqueBytes() {
+        static const std::vector<uint8_t> table = [] {
+            std::vector<uint8_t> t(65536);
+            const float a = kOne / kOne, k = 1 / (a * kOne);
+            for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>(Byte(static_cast<float>(i) * k));
+            return t;
+        }();
+        return table;
+    }
     // The rows held, written into `s` (ARGB, straight alpha, as wide) from its row `at` down.
     void Into(SDL_Surface* s, int at) const {
-        auto byte = [](float v) { return static_cast<Uint32>(std::lround(Clamp01(v) * 255.f)); };
+        const uint8_t* opaque = OpaqueBytes().data();
         for (int y = top; y < top + rows; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + (y - top + at) * s->pitch);
-            for (int x = 0; x < w; ++x) {
-                const uint16_t* p = &px[(static_cast<size_t>(y - top) * w + x) * 4];
-                const float a = static_cast<float>(p[3]) / kOne;
-                const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
-                row[x] = byte(a) << 24 | byte(static_cast<float>(p[0]) * k) << 16 |
-                         byte(static_cast<float>(p[1]) * k) << 8 | byte(static_cast<float>(p[2]) * k);
+            const uint16_t* p = &px[static_cast<size_t>(y - top) * w * 4];
+            for (int x = 0; x < w; ++x, p += 4) {
+                if (p[3] == 0) {
+                    row[x] = 0;
+                } else if (p[3] == 65535) {
+                    row[x] = 0xffu << 24 | Uint32{opaque[p[0]]} << 16 | Uint32{opaque[p[1]]} << 8 | opaque[p[2]];
+                } else {
+                    const float a = static_cast<float>(p[3]) / kOne;
+                    const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
+                    row[x] = Byte(a) << 24 | Byte(static_cast<float>(p[0]) * k) << 16 |
+                             Byte(static_cast<float>(p[1]) * k) << 8 | Byte(static_cast<float>(p[2]) * k);
+                }
             }
         }
     }
@@ -168,49 +205,88 @@ Frame FrameOf(const ArtLayer& l, int cw, int ch, int top, int bottom, float marg
     return f;
 }
 
-// Signed distance in pixels from the layer's edge (negative inside).
-float Distance(const ArtLayer& l, const Frame& f, float u, float v) {
-    const float a = f.w / 2, b = f.h / 2;
-    switch (l.kind) {
-        case ArtLayer::Kind::Circle:
-        case ArtLayer::Kind::Ellipse: {
-            const float ra = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : a;
-            const float rb = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : b;
-            if (ra <= 0 || rb <= 0) return 1e9f;
-            const float k0 = std::hypot(u / ra, v / rb), k1 = std::hypot(u / (ra * ra), v / (rb * rb));
-            if (k1 < 1e-6f) return -std::min(ra, rb);
-            return k0 * (k0 - 1) / k1;
-        }
-        case ArtLayer::Kind::Polygon: {
-            if (l.points.size() < 3) return 1e9f;
-            // Layer fractions (y up) to pixels about the centre (y down).
-            auto at = [&](size_t i) {
-                const auto& p = l.points[i % l.points.size()];
-                return std::pair{p.first * f.w, -p.second * f.h};
-            };
-            float area = 0;
-            for (size_t i = 0; i < l.points.size(); ++i)
-                area += at(i).first * at(i + 1).second - at(i + 1).first * at(i).second;
-            const float turn = area > 0 ? 1.f : -1.f;
-            // Convex: the largest distance outside any edge's line.
-            float d = -1e9f;
-            for (size_t i = 0; i < l.points.size(); ++i) {
-                const auto [px, py] = at(i);
-                const auto [qx, qy] = at(i + 1);
-                const float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
-                if (len < 1e-6f) continue;
-                d = std::max(d, ((u - px) * ey - (v - py) * ex) / len * turn);
+// A shape layer's edge, worked out once for the layer: the signed distance in pixels from it
+// (negative inside) at a point of the layer's frame, with the same arithmetic at every pixel.
+struct Edge {
+    ArtLayer::Kind kind = ArtLayer::Kind::Box;
+    bool none = false;     // nothing to draw
+    float ra = 0, rb = 0;  // an ellipse's radii (a circle's are equal)
+    float ra2 = 0, rb2 = 0;
+    float inA = 0, inB = 0, r = 0;  // a box's half size less its corners' radius, and the radius
+    struct Side {
+        float px, py, ex, ey, len;
+    };
+    std::vector<Side> sides;  // a polygon's, turning the way its points do
+    float turn = 1;
+    // A true distance changes by at most a pixel from one pixel to the next; an ellipse's is
+    // an approximation that does not.
+    bool steady = true;
+
+    Edge(const ArtLayer& l, const Frame& f) : kind(l.kind) {
+        const float a = f.w / 2, b = f.h / 2;
+        switch (l.kind) {
+            case ArtLayer::Kind::Circle:
+            case ArtLayer::Kind::Ellipse:
+                ra = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : a;
+                rb = l.kind == ArtLayer::Kind::Circle ? std::min(a, b) : b;
+                ra2 = ra * ra;
+                rb2 = rb * rb;
+                none = ra <= 0 || rb <= 0;
+                steady = l.kind == ArtLayer::Kind::Circle;
+                break;
+            case ArtLayer::Kind::Polygon: {
+                none = l.points.size() < 3;
+                if (none) break;
+                // Layer fractions (y up) to pixels about the centre (y down).
+                auto at = [&](size_t i) {
+                    const auto& p = l.points[i % l.points.size()];
+                    return std::pair{p.first * f.w, -p.second * f.h};
+                };
+                float area = 0;
+                for (size_t i = 0; i < l.points.size(); ++i)
+                    area += at(i).first * at(i + 1).second - at(i + 1).first * at(i).second;
+                turn = area > 0 ? 1.f : -1.f;
+                for (size_t i = 0; i < l.points.size(); ++i) {
+                    const auto [px, py] = at(i);
+                    const auto [qx, qy] = at(i + 1);
+                    const float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+                    if (len >= 1e-6f) sides.push_back({px, py, ex, ey, len});
+                }
+                break;
             }
-            return d;
-        }
-        default: {
-            const float r =
-                l.kind == ArtLayer::Kind::Round ? std::min(l.radius * std::min(f.w, f.h), std::min(a, b)) : 0;
-            const float qx = std::fabs(u) - (a - r), qy = std::fabs(v) - (b - r);
-            return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+            default:
+                r = l.kind == ArtLayer::Kind::Round ? std::min(l.radius * std::min(f.w, f.h), std::min(a, b)) : 0;
+                inA = a - r;
+                inB = b - r;
+                break;
         }
     }
-}
+
+    float Distance(float u, float v) const {
+        if (none) return 1e9f;
+        switch (kind) {
+            case ArtLayer::Kind::Circle:
+            case ArtLayer::Kind::Ellipse: {
+                const float k0 = std::hypot(u / ra, v / rb), k1 = std::hypot(u / ra2, v / rb2);
+                if (k1 < 1e-6f) return -std::min(ra, rb);
+                return k0 * (k0 - 1) / k1;
+            }
+            case ArtLayer::Kind::Polygon: {
+                // Convex: the largest distance outside any edge's line.
+                float d = -1e9f;
+                for (const Side& e : sides) d = std::max(d, ((u - e.px) * e.ey - (v - e.py) * e.ex) / e.len * turn);
+                return d;
+            }
+            default: {
+                const float qx = std::fabs(u) - inA, qy = std::fabs(v) - inB;
+                const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+                // hypot(x, 0) is x exactly: the root only where both are out, past a corner.
+                const float out = oy == 0 ? ox : ox == 0 ? oy : std::hypot(ox, oy);
+                return out + std::min(std::max(qx, qy), 0.f) - r;
+            }
+        }
+    }
+};
 
 void Premultiply(Color c, float out[4]) {
     out[0] = c.r * c.a;
@@ -419,15 +495,61 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
             l.kind != ArtLayer::Kind::Emoji && l.kind != ArtLayer::Kind::Text && l.kind != ArtLayer::Kind::Picture;
         if (shape) {
             const float t = std::max(0.f, l.outlineWidth * side);
-            const Frame f = FrameOf(l, canvas.w, canvas.h, canvas.top, canvas.top + canvas.rows, 1);
+            Frame f = FrameOf(l, canvas.w, canvas.h, canvas.top, canvas.top + canvas.rows, 1);
+            const Edge shapeEdge(l, f);
+            if (l.kind == ArtLayer::Kind::Circle) {
+                // A circle in a rect that is not square reaches only as far as its radius.
+                const float r = std::min(f.w, f.h) / 2 * (std::fabs(f.cs) + std::fabs(f.sn)) + 1;
+                f.x0 = std::max(f.x0, static_cast<int>(std::floor(f.cx - r)));
+                f.y0 = std::max(f.y0, static_cast<int>(std::floor(f.cy - r)));
+                f.x1 = std::min(f.x1, static_cast<int>(std::ceil(f.cx + r)));
+                f.y1 = std::min(f.y1, static_cast<int>(std::ceil(f.cy + r)));
+            }
             float fill[4], edge[4];
             Premultiply(l.outline, edge);
-            for (int y = f.y0; y < f.y1; ++y)
+            const bool ringed = t > 0 && l.outline.a > 0;
+            // At or inside this distance a pixel is covered whole and shows no ring; at or past
+            // half a pixel outside it shows nothing. Only the band between needs its distance
+            // exactly: elsewhere a pixel's distance bounds those of the pixels after it on its
+            // row (a true distance changes by at most a pixel a pixel), and an ellipse's is
+            // bounded from its radii by a squared compare.
+            const float inner = ringed ? -0.5f - t : -0.5f;
+            constexpr float kSure = 0.05f;  // far beyond the arithmetic's rounding, in pixels
+            const float rmin = std::min(shapeEdge.ra, shapeEdge.rb);
+            const bool ellipse = l.kind == ArtLayer::Kind::Ellipse && !shapeEdge.none && rmin > 0;
+            const float kIn = ellipse ? 1 - (-inner + kSure) / rmin : 0, kOut = ellipse ? 1 + (0.5f + kSure) / rmin : 0;
+            const float kIn2 = kIn > 0 ? kIn * kIn : -1, kOut2 = kOut * kOut;
+            const bool upright = f.sn == 0 && f.cs == 1;
+            for (int y = f.y0; y < f.y1; ++y) {
+                int inside = 0, outside = 0;  // pixels after this one on the row known to be so
                 for (int x = f.x0; x < f.x1; ++x) {
+                    if (outside > 0) {
+                        --outside;
+                        continue;
+                    }
                     float u = 0, v = 0;
                     f.Local(x, y, u, v);
-                    const float d = Distance(l, f, u, v);
-                    if (d > 1) continue;
+                    bool whole = false;  // covered whole, no ring
+                    int spanned = 0;     // pixels after this one painted with it
+                    float d = inner;
+                    if (inside > 0) {
+                        --inside;
+                        whole = true;
+                    } else if (ellipse) {
+                        const float pu = u / shapeEdge.ra, pv = v / shapeEdge.rb, k2 = pu * pu + pv * pv;
+                        if (k2 >= kOut2) continue;
+                        whole = k2 <= kIn2;
+                    }
+                    if (!whole) {
+                        d = shapeEdge.Distance(u, v);
+                        if (shapeEdge.steady) {
+                            if (d >= 0.5f + kSure)
+                                outside = static_cast<int>(std::min(d - 0.5f - kSure, 1e6f));
+                            else if (d <= inner - kSure)
+                                inside = static_cast<int>(std::min(inner - kSure - d, 1e6f));
+                        }
+                        if (d > 1) continue;
+                    }
                     Color c = l.color;
                     if (l.color2 && f.h > 0) {
                         const float k = Clamp01(v / f.h + 0.5f);
@@ -445,13 +567,28 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
                         c = {c.r * shade, c.g * shade, c.b * shade, c.a};
                     }
                     Premultiply(c, fill);
-                    if (t > 0 && l.outline.a > 0) {
-                        canvas.Over(x, y, edge, Clamp01(0.5f - d));
-                        canvas.Over(x, y, fill, Clamp01(0.5f - (d + t)));
-                    } else {
-                        canvas.Over(x, y, fill, Clamp01(0.5f - d));
+                    if (whole) {
+                        canvas.Over(x, y, fill, 1);
+                        continue;
                     }
+                    if (upright && inside > 0) {
+                        // Upright, a layer's colour changes only down it: the pixels known to be
+                        // covered whole after this one take this one's colour, unringed.
+                        spanned = std::min(inside, f.x1 - x - 1);
+                        canvas.Span(x + 1, y, spanned, fill);
+                        inside = 0;
+                    }
+                    const float covered = Clamp01(0.5f - d);
+                    if (ringed && covered > 0) {
+                        // The outline is a ring inside the shape's edge, over its fill: of the part
+                        // of the pixel the shape covers, the share outside the inset shape is ring.
+                        const float ring = (covered - Clamp01(0.5f - (d + t))) / covered;
+                        for (int i = 0; i < 4; ++i) fill[i] = edge[i] * ring + fill[i] * (1 - edge[3] * ring);
+                    }
+                    canvas.Over(x, y, fill, covered);
+                    x += spanned;
                 }
+            }
             continue;
         }
 

@@ -72,7 +72,7 @@ public:
     // used in `frame`. Null without the font.
     SDL_Surface* Glyph(const std::string& emoji, uint64_t frame);
     // Bounds that hold the busiest screen's pictures: the selection row's fifteen cards (9.6 MB,
-    // 35 ms each to paint again) and a full-screen backdrop. A glyph is kept only to be scaled to
+    // 10 ms each to paint again) and a full-screen backdrop. A glyph is kept only to be scaled to
     // a size not made yet, and rendered again in well under a millisecond: a few are enough.
     static constexpr size_t kTextureBytes = 12u << 20;
     static constexpr size_t kGlyphBytes = 1u << 20;

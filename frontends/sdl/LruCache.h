@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace sb {
@@ -30,6 +31,15 @@ public:
         it->second.place = std::prev(order.end());
         total += bytes;
         return it->second.value;
+    }
+    // Takes the entry for `key` out of the cache, unless it is absent or was used in `frame`
+    // (the frame's drawing list still refers to it as it is).
+    std::optional<Value> TakeUnused(const Key& key, uint64_t frame) {
+        auto it = entries.find(key);
+        if (it == entries.end() || it->second.lastUsed == frame) return std::nullopt;
+        std::optional<Value> out(std::move(it->second.value));
+        Erase(key);
+        return out;
     }
     void Erase(const Key& key) {
         auto it = entries.find(key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -173,7 +174,7 @@ TTF_Font* Painter::Font(int pixels, bool bold, bool italic) {
     return font;
 }
 
-void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
+void Painter::DrawQuad(const Quad& q, SDL_Texture* texture, int texelsW, int texelsH) {
     const float fill = std::clamp(q.fill, 0.f, 1.f);
     if (fill <= 0 || q.w == 0 || q.h == 0) return;
     const float left = -q.w / 2, right = left + q.w * fill, top = -q.h / 2, bottom = q.h / 2;
@@ -190,16 +191,30 @@ void Painter::DrawQuad(const Quad& q, SDL_Texture* texture) {
         // fills textured triangles.
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (texelsW > 0 && texelsH > 0) {
+            tw = std::min(tw, texelsW);
+            th = std::min(th, texelsH);
+        }
         const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
         list.Copy(texture, src, {q.cx + left, q.cy + top, right - left, bottom - top}, c);
         return;
+    }
+    // A texture shown in part is mapped from that part.
+    float uMax = 1, vMax = 1;
+    if (texture && texelsW > 0 && texelsH > 0) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (tw > 0 && th > 0) {
+            uMax = std::min(1.f, static_cast<float>(texelsW) / static_cast<float>(tw));
+            vMax = std::min(1.f, static_cast<float>(texelsH) / static_cast<float>(th));
+        }
     }
     const float rad = -q.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
     auto at = [&](float x, float y, float u, float v) {
         return SDL_Vertex{{q.cx + x * cs - y * sn, q.cy + x * sn + y * cs}, c, {u, v}};
     };
-    const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill, 0), at(right, bottom, fill, 1),
-                             at(left, bottom, 0, 1)};
+    const SDL_Vertex v[4] = {at(left, top, 0, 0), at(right, top, fill * uMax, 0), at(right, bottom, fill * uMax, vMax),
+                             at(left, bottom, 0, vMax)};
     static const int idx[6] = {0, 1, 2, 2, 3, 0};
     list.Geometry(texture, v, 4, idx, 6, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
@@ -408,13 +423,43 @@ TTF_Font* Painter::EmojiFont() {
     return emojiFont;
 }
 
-// Lays the label out at `scale` pixels per canvas unit, its type set `shrink` times its size,
-// and renders it; `fits` tells whether it stayed inside the label's rect.
-SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits) {
+// A label laid out: its runs of text in drawing order and where each goes (pixels from the
+// picture's top left), the picture's size, and whether the text stayed inside the label's rect.
+struct Painter::Layout {
+    struct Placed {
+        TTF_Font* font = nullptr;
+        SDL_Color color{};
+        std::string text;
+        bool emoji = false;
+        SurfacePtr image;  // an emoji run's picture (let go once a growing label has drawn it)
+        SDL_Rect at{};     // its width and height once drawn
+        // Whether it draws the same pixels in the same place.
+        bool Same(const Placed& o) const {
+            return font == o.font && text == o.text && emoji == o.emoji && at.x == o.at.x && at.y == o.at.y &&
+                   color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+        }
+    };
+    std::vector<Placed> placed;
+    int w = 0, h = 0;
+    float shrink = 1;
+    bool fits = true;
+    bool drawable = false;  // a size a picture can have
+};
+
+// A growing label's picture on the CPU over its whole texture (every run drawn in order, its
+// pixels replacing those under it), mirrored in the texture, and the layout it shows.
+struct Painter::Growth {
+    SurfacePtr surface;
+    Layout layout;
+};
+
+Painter::Layout Painter::LayOut(const LabelLook& look, float scale, float shrink) {
     const auto spans = ParseRichText(look.text, look.style);
-    const int maxWidth = look.width > 0 ? static_cast<int>(look.width * scale) : 1 << 20;
+    // A width from content past any screen is kept to one that converts.
+    const int maxWidth =
+        look.width > 0 ? static_cast<int>(std::min(look.width * scale, static_cast<float>(1 << 20))) : 1 << 20;
     std::vector<Line> lines(1);
-    fits = true;
+    bool fits = true;
     auto startLine = [&](TTF_Font* font) {
         Line& l = lines.back();
         if (l.pieces.empty() && font) {
@@ -507,34 +552,109 @@ SDL_Surface* Painter::RenderLayout(const LabelLook& look, float scale, float shr
         height += l.height;
     }
     if (look.height > 0 && static_cast<float>(height) > look.height * scale * 1.05f) fits = false;
+    Layout out;
+    out.shrink = shrink;
+    out.fits = fits;
+    out.w = width;
+    out.h = height;
     // A label larger than any screen is not rendered (content error, not a reason to exhaust
     // memory).
-    if (height <= 0 || height > 8192 || width > 8192) return nullptr;
-    // A new surface is transparent black already (SDL clears its pixels).
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
+    out.drawable = height > 0 && height <= 8192 && width <= 8192;
     int y = 0;
-    for (const auto& l : lines) {
+    for (auto& l : lines) {
         const int offset = (width - l.width) * std::clamp(look.align, 0, 2) / 2;
-        for (const auto& p : l.pieces) {
-            SDL_Surface* s = p.emoji ? p.image.get() : Run(p.font, p.text, p.color);
-            if (!s) continue;
-            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-            SDL_Rect dst{offset + p.x, y + l.ascent - TTF_FontAscent(p.font), s->w, s->h};
-            SDL_BlitSurface(s, nullptr, out, &dst);
-        }
+        for (auto& p : l.pieces)
+            out.placed.push_back({p.font,
+                                  p.color,
+                                  std::move(p.text),
+                                  p.emoji,
+                                  std::move(p.image),
+                                  {offset + p.x, y + l.ascent - TTF_FontAscent(p.font), 0, 0}});
         y += l.height;
     }
     return out;
+}
+
+Painter::Layout Painter::Fitted(const LabelLook& look) {
+    // Text that does not fit its rect is set smaller until it does, as far as a third.
+    float shrink = 1;
+    Layout layout;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        layout = LayOut(look, outputScale, shrink);
+        if (layout.fits || shrink < 0.4f) break;
+        shrink *= 0.88f;
+    }
+    return layout;
+}
+
+void Painter::Blit(Layout& layout, size_t piece, SDL_Surface* out) {
+    Layout::Placed& p = layout.placed[piece];
+    SDL_Surface* s = p.emoji ? p.image.get() : Run(p.font, p.text, p.color);
+    p.at.w = s ? s->w : 0;
+    p.at.h = s ? s->h : 0;
+    if (!s) return;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_Rect dst = p.at;
+    SDL_BlitSurface(s, nullptr, out, &dst);
+}
+
+bool Painter::Extend(CachedLabel& label, Layout& layout) {
+    Growth* g = label.growth.get();
+    if (!g || !g->surface || !label.texture || !layout.drawable || layout.shrink != g->layout.shrink ||
+        layout.w > g->surface->w || layout.h > g->surface->h)
+        return false;
+    SDL_Surface* s = g->surface.get();
+    auto& before = g->layout.placed;
+    auto& after = layout.placed;
+    // The runs both draw alike come first (the text grew at its end); what the old runs after
+    // them drew is cleared and given back what the runs before drew there, then the new runs
+    // are drawn: the pixels a whole render gives, since every run replaces what lies under it.
+    size_t same = 0;
+    while (same < before.size() && same < after.size() && before[same].Same(after[same])) ++same;
+    SDL_Rect changed{};
+    auto add = [&](const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (changed.w <= 0 || changed.h <= 0)
+            changed = r;
+        else
+            SDL_UnionRect(&changed, &r, &changed);
+    };
+    for (size_t i = same; i < before.size(); ++i) add(before[i].at);
+    for (size_t i = 0; i < same; ++i) after[i].at = before[i].at;
+    const SDL_Rect whole{0, 0, s->w, s->h};
+    SDL_Rect gone{};
+    if (changed.w > 0 && SDL_IntersectRect(&changed, &whole, &gone)) {
+        SDL_FillRect(s, &gone, 0);
+        SDL_SetClipRect(s, &gone);
+        for (size_t i = 0; i < same; ++i)
+            if (SDL_HasIntersection(&after[i].at, &gone)) Blit(layout, i, s);
+        SDL_SetClipRect(s, nullptr);
+    }
+    for (size_t i = same; i < after.size(); ++i) {
+        Blit(layout, i, s);
+        add(after[i].at);
+    }
+    SDL_Rect drawn{};
+    if (changed.w > 0 && SDL_IntersectRect(&changed, &whole, &drawn)) {
+        SDL_UpdateTexture(label.texture.get(), &drawn,
+                          static_cast<Uint8*>(s->pixels) + drawn.y * s->pitch + drawn.x * 4, s->pitch);
+        // Other pixels under the same texture: the compositor must not take them for the old ones.
+        SetTextureSerial(label.texture.get());
+    }
+    for (auto& p : after) p.image.reset();
+    label.w = static_cast<float>(layout.w) / outputScale;
+    label.h = static_cast<float>(layout.h) / outputScale;
+    label.texelsW = layout.w;
+    label.texelsH = layout.h;
+    g->layout = std::move(layout);
+    return true;
 }
 
 float Painter::FittingShrink(const LabelLook& look) {
     if (look.text.empty() || !fontsReady) return 1;
     float shrink = 1;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        bool fits = true;
-        if (SDL_Surface* s = RenderLayout(look, outputScale, shrink, fits)) SDL_FreeSurface(s);
-        if (fits) return shrink;
+        if (LayOut(look, outputScale, shrink).fits) return shrink;
         if (shrink < 0.4f) break;
         shrink *= 0.88f;
     }
@@ -544,38 +664,71 @@ float Painter::FittingShrink(const LabelLook& look) {
 Picture Painter::Label(const LabelLook& look) {
     if (look.text.empty() || !fontsReady) return {};
     const Color& c = look.style.color;
-    std::string key;
-    key.reserve(look.text.size() + 64);
-    key.append(look.text).append("\x1f");
+    // The look: all that the picture depends on but the text.
+    std::string style;
+    style.reserve(64);
     for (float f : {c.r, c.g, c.b, c.a, look.width, look.height})
-        key.append(std::to_string(std::lround(f * 255))).push_back(',');
-    key.append(std::to_string(look.style.size)).push_back(look.style.bold ? 'b' : '-');
-    key.push_back(static_cast<char>('0' + std::clamp(look.align, 0, 2)));
+        style.append(std::to_string(std::lround(f * 255))).push_back(',');
+    style.append(std::to_string(look.style.size)).push_back(look.style.bold ? 'b' : '-');
+    style.push_back(static_cast<char>('0' + std::clamp(look.align, 0, 2)));
+    std::string key;
+    key.reserve(look.text.size() + style.size() + 1);
+    key.append(look.text).append("\x1f").append(style);
     CachedLabel* found = labels.Find(key, frame);
     if (!found) {
         ++labelsRendered;
-        // Text that does not fit its rect is set smaller until it does, as far as a third.
-        float shrink = 1;
-        SDL_Surface* surface = nullptr;
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            bool fits = true;
-            if (surface) SDL_FreeSurface(surface);
-            surface = RenderLayout(look, outputScale, shrink, fits);
-            if (fits || shrink < 0.4f) break;
-            shrink *= 0.88f;
+        Layout layout = Fitted(look);
+        if (lastText.size() > 512) lastText.clear();
+        std::string& last = lastText[style];
+        const bool grows = !last.empty() && last.size() < look.text.size() && look.text.starts_with(last);
+        if (grows) {
+            const std::string lastKey = last + "\x1f" + style;
+            if (std::optional<CachedLabel> grown = labels.TakeUnused(lastKey, frame)) {
+                if (Extend(*grown, layout)) {
+                    ++labelsExtended;
+                    last = look.text;
+                    const size_t bytes = grown->bytes;
+                    found = &labels.Put(key, std::move(*grown), bytes, frame);
+                    return {found->texture.get(), found->w, found->h, found->texelsW, found->texelsH};
+                }
+                const size_t bytes = grown->bytes;
+                labels.Put(lastKey, std::move(*grown), bytes, frame);
+            }
         }
+        last = look.text;
         CachedLabel cached;
-        size_t bytes = 64;
-        if (surface) {
-            cached.texture = MakeTexture(surface, false);
-            cached.w = static_cast<float>(surface->w) / outputScale;
-            cached.h = static_cast<float>(surface->h) / outputScale;
-            bytes += static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
-            SDL_FreeSurface(surface);
+        if (layout.drawable) {
+            // A growing label gets room to grow: its rect, or twice its size where it has none.
+            int w = layout.w, h = layout.h;
+            if (grows) {
+                auto room = [](float v) { return static_cast<int>(std::ceil(std::min(v, 8192.f))); };
+                w = look.width > 0 ? std::max(w, room(look.width * outputScale)) : w * 2;
+                h = look.height > 0 ? std::max(h, room(look.height * outputScale * 1.05f)) : h * 2;
+                w = std::min(w, 8192);
+                h = std::min(h, 8192);
+            }
+            // A new surface is transparent black already (SDL clears its pixels).
+            SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (surface) {
+                for (size_t i = 0; i < layout.placed.size(); ++i) Blit(layout, i, surface.get());
+                cached.texture = MakeTexture(surface.get(), false);
+                cached.w = static_cast<float>(layout.w) / outputScale;
+                cached.h = static_cast<float>(layout.h) / outputScale;
+                const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+                cached.bytes += pixels;
+                if (grows && cached.texture) {
+                    cached.texelsW = layout.w;
+                    cached.texelsH = layout.h;
+                    cached.bytes += pixels;
+                    for (auto& p : layout.placed) p.image.reset();
+                    cached.growth = std::make_shared<Growth>(Growth{std::move(surface), std::move(layout)});
+                }
+            }
         }
+        const size_t bytes = cached.bytes;
         found = &labels.Put(key, std::move(cached), bytes, frame);
     }
-    return {found->texture.get(), found->w, found->h};
+    return {found->texture.get(), found->w, found->h, found->texelsW, found->texelsH};
 }
 
 void Painter::DrawLabel(const Picture& label, int align, const Quad& rect, float scale) {
@@ -590,7 +743,7 @@ void Painter::DrawLabel(const Picture& label, int align, const Quad& rect, float
     q.cx += shift * std::cos(rad);
     q.cy += shift * std::sin(rad);
     q.fill = 1;
-    DrawQuad(q, label.texture);
+    DrawQuad(q, label.texture, label.texelsW, label.texelsH);
 }
 
 SDL_Surface* Painter::Run(TTF_Font* font, const std::string& text, SDL_Color color) {

@@ -45,6 +45,9 @@ SurfacePtr ScaleSmooth(SDL_Surface* from, int w, int h);
 struct Picture {
     SDL_Texture* texture = nullptr;
     float w = 0, h = 0;
+    // The texels shown, from the texture's top left; 0 for all of them (a label that grows at
+    // its end is kept on a larger texture and shows the part it fills).
+    int texelsW = 0, texelsH = 0;
 };
 
 struct LabelLook {
@@ -106,7 +109,8 @@ public:
     // The same for a texture of w x h pixels (ARGB) filled afterwards, part by part.
     TexturePtr MakeTexture(int w, int h);
 
-    void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr);
+    // `texelsW` x `texelsH` from the texture's top left are drawn (0: the whole texture).
+    void DrawQuad(const Quad& q, SDL_Texture* texture = nullptr, int texelsW = 0, int texelsH = 0);
     void DrawRoundRect(float cx, float cy, float w, float h, float radius, Color color, float angle = 0);
     void DrawCircle(float cx, float cy, float radius, Color color);
     // A glowing ring around an upright rect (its corners rounded by `radius`): a bright rim on
@@ -114,7 +118,10 @@ public:
     // drawn as small unscaled copies of one picture along the edges, so that a ring whose
     // strength changes changes only its own pixels.
     void DrawGlow(float cx, float cy, float w, float h, float radius, float width, Color color);
-    // The label's texture (rendered once per look), or an empty picture for empty text.
+    // The label's texture (rendered once per look), or an empty picture for empty text. A label
+    // that grows at its end (a hint typed out letter by letter: its text extends the last one
+    // rendered in its look) draws only what changed onto the picture of its last text, on a
+    // texture with room to grow; its pixels are those of the label rendered whole.
     Picture Label(const LabelLook& look);
     // The largest type size, as a fraction of the label's own, at which its text fits its rect
     // (as Label sets it: smaller in steps until it fits); 0 when it fits at none of them.
@@ -131,8 +138,9 @@ public:
     size_t CacheBytes() const {
         return labels.Bytes() + shapes.Bytes() + pieces.Bytes() + groups.Bytes() + halos.Bytes();
     }
-    // Text rasterised since the start: whole labels, and the word runs they are made of.
-    uint64_t labelsRendered = 0, runsRendered = 0;
+    // Text since the start: labels laid out, those of them drawn onto the picture of the text
+    // they extend, and the word runs rasterised.
+    uint64_t labelsRendered = 0, labelsExtended = 0, runsRendered = 0;
     // Drawing calls that SDL refused, since the start.
     uint64_t failures = 0;
     SDL_Renderer* renderer() const { return sdl; }
@@ -149,15 +157,30 @@ private:
     // A ring's picture at one of its strengths: its corners (`corner` pixels square) and a
     // piece of straight edge between them; made once per size, colour and strength.
     SDL_Texture* Halo(int width, int radius, int rim, int level, SDL_Color color, int& corner);
-    SDL_Surface* RenderLayout(const LabelLook& look, float scale, float shrink, bool& fits);
     // A run of text in one font and colour, rendered once: a label typed out letter by letter
     // renders only its last word again.
     SDL_Surface* Run(TTF_Font* font, const std::string& text, SDL_Color color);
 
+    struct Layout;
+    struct Growth;
     struct CachedLabel {
         TexturePtr texture;
         float w = 0, h = 0;
+        int texelsW = 0, texelsH = 0;    // the part of the texture shown (0: all of it)
+        size_t bytes = 64;               // what the cache weighs it at
+        std::shared_ptr<Growth> growth;  // a growing label's picture on the CPU and its runs
     };
+    // Lays the label out at `scale` pixels per canvas unit, its type set `shrink` times its size:
+    // where each run of text goes, in drawing order, and whether it stayed inside the label's rect.
+    Layout LayOut(const LabelLook& look, float scale, float shrink);
+    // The layout at the largest type size at which it fits (smaller in steps, as far as a third).
+    Layout Fitted(const LabelLook& look);
+    // Draws a laid-out run onto `out` (its pixels replace those under it, as in a whole render).
+    void Blit(Layout& layout, size_t piece, SDL_Surface* out);
+    // Draws what `layout` changed from the label `label` holds onto its picture; false when it
+    // cannot (another type size, or no room left), and `label` is unchanged.
+    bool Extend(CachedLabel& label, Layout& layout);
+
     SDL_Renderer* sdl;
     bool fontsReady = false;
     float outputScale = 1;
@@ -173,6 +196,8 @@ private:
     LruCache<uint64_t, std::pair<TexturePtr, SDL_FRect>> groups{16u << 20};
     // Bounds that hold the busiest screen's labels and shapes with room to spare.
     LruCache<std::string, CachedLabel> labels{12u << 20};
+    // By look (all but the text): the text last rendered in it, which a typed label extends.
+    std::map<std::string, std::string> lastText;
     LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> shapes{8u << 20};
     LruCache<std::tuple<TTF_Font*, Uint32, std::string>, SurfacePtr> pieces{2u << 20};
     LruCache<std::tuple<int, int, int, Uint32>, TexturePtr> halos{4u << 20};

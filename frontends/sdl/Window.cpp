@@ -407,6 +407,7 @@ struct Window::Impl {
         stats.liveOps = painter->compositor().stats().liveOps;
         stats.layerBuilds = painter->compositor().stats().layerBuilds;
         stats.labelsRendered = painter->labelsRendered;
+        stats.labelsExtended = painter->labelsExtended;
         stats.runsRendered = painter->runsRendered;
         stats.cacheMegabytes = static_cast<double>(painter->CacheBytes() + pictures->CacheBytes()) / (1 << 20);
     }

@@ -68,6 +68,7 @@ struct WindowStats {
     size_t liveOps = 0;                             // of those, drawn over the layer because they change
     uint64_t layerBuilds = 0;                       // times the unchanging part was composited again
     uint64_t labelsRendered = 0, runsRendered = 0;  // text laid out, and word runs rasterised
+    uint64_t labelsExtended = 0;                    // labels drawn onto the picture of the text they extend
     double cacheMegabytes = 0;                      // held by the drawing caches now
     // Since the start: main-thread CPU seconds spent recording frames' drawing, compositing them
     // and presenting them, and the pixels repainted (the whole screen when it keeps none).

@@ -143,6 +143,7 @@ int RunBench(Window& window, Engine& engine, const std::vector<std::string>& sce
                 {"peak_rss_mb", PeakMegabytes()},
                 {"drawing_caches_mb", window.stats().cacheMegabytes},
                 {"labels_rendered", window.stats().labelsRendered},
+                {"labels_extended", window.stats().labelsExtended},
                 {"word_runs_rendered", window.stats().runsRendered}}
                .dump()
         << std::endl;

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -200,6 +201,30 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
     }
 }
 
+// An outlined shape is its fill with a ring of the outline's colour inside its edge, as the
+// browser paints it: a translucent fill shows what lies beneath it, not the outline's colour.
+TEST_F(Canvas, AnOutlineIsARingOverTheFillNotUnderIt) {
+    const auto dir = dataDir / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "pictures.json") << R"({
+      "card": {"layers": [{"shape": "box", "color": "#ffffff"},
+                          {"shape": "round", "rect": [0, 0, 0.8, 0.8], "color": "#0000ff", "alpha": 0.5,
+                           "outline": "#ffff00", "outlineWidth": 0.1}]}
+    })";
+    Library library(dir);
+    Art art(library, emojiFont);
+    SurfacePtr s = art.Render("card", 40, 40);
+    ASSERT_NE(s, nullptr);
+    auto rgb = [](SDL_Surface* p, int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(p->pixels) + y * p->pitch)[x] & 0xffffff;
+    };
+    // The layer's alpha is its fill's and its outline's. The middle: half blue over white. The
+    // ring (4 pixels wide from the edge at x = 4): half yellow over that. Outside: white.
+    EXPECT_EQ(rgb(s.get(), 20, 20), 0x8080ffu);
+    EXPECT_EQ(rgb(s.get(), 6, 20), 0xbfbf80u);
+    EXPECT_EQ(rgb(s.get(), 1, 20), 0xffffffu);
+}
+
 TEST_F(Canvas, MadeTexturesStayWithinTheirBoundKeepingWhatTheFrameDraws) {
     const auto dir = dataDir / "content";
     std::filesystem::create_directories(dir);
@@ -239,6 +264,55 @@ TEST_F(Canvas, MadeTexturesStayWithinTheirBoundKeepingWhatTheFrameDraws) {
     art.Texture(*painter, "badge", 64, 64, 1);
     art.EndFrame(painter->Frame());
     EXPECT_LE(art.CacheBytes(), Art::kTextureBytes + Art::kGlyphBytes);
+}
+
+// A label typed out letter by letter is drawn onto the picture of its last text. At every
+// letter what is drawn is the label rendered whole: also where a word wraps onto the next line,
+// a colour tag closes (its text, shown while it was being typed, goes) or a centred line moves.
+TEST_F(Canvas, ATypedLabelDrawsAsTheWholeLabelAtEveryLetter) {
+    ASSERT_TRUE(painter->FontsReady());
+    struct Case {
+        const char* text;
+        int align;
+        float width;
+    };
+    const Case cases[] = {
+        {"This is your inventory. Tap an item or the <color=orange>Pawn Shop</color> button to sell it!", 0, 420},
+        {"Bid <b>higher</b> to win the unit: every bidder drops out in the end.", 1, 300},
+        {"<i>Wow! Vintage jewellery, worth it? I'll offer <size=34>you</size> what it's worth!</i>", 2, 260},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        const int w = static_cast<int>(c.width) + 20, h = 220;
+        auto drawn = [&](Painter& p, size_t letters) {
+            p.BeginFrame();
+            p.DrawQuad({static_cast<float>(w) / 2, 110, static_cast<float>(w), 220, 0, 1, {1, 1, 1, 1}});
+            const LabelLook look{
+                text.substr(0, letters), {{0.1f, 0.1f, 0.1f, 1}, 28, false, false}, c.align, c.width, 200};
+            p.DrawLabel(p.Label(look), c.align, {static_cast<float>(w) / 2, 110, c.width, 200, 0, 1, {1, 1, 1, 1}}, 1);
+            uint64_t failures = 0;
+            SurfacePtr s(p.compositor().Render(p.List(), w, h, 1, failures));
+            p.EndFrame();
+            return s;
+        };
+        const uint64_t extended = painter->labelsExtended;
+        std::vector<SurfacePtr> typed;
+        for (size_t n = 1; n <= text.size(); ++n) typed.push_back(drawn(*painter, n));
+        EXPECT_GT(painter->labelsExtended - extended, text.size() * 3 / 4) << c.text;
+        // Rendered whole, from the longest text down, so that none extends the one before.
+        Painter whole(renderer);
+        for (size_t n = text.size(); n >= 1; --n) {
+            SurfacePtr s = drawn(whole, n);
+            ASSERT_TRUE(s && typed[n - 1]) << n;
+            int differ = 0;
+            for (int y = 0; y < h; ++y)
+                differ += std::memcmp(static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                                      static_cast<const Uint8*>(typed[n - 1]->pixels) + y * typed[n - 1]->pitch,
+                                      static_cast<size_t>(w) * 4) != 0;
+            EXPECT_EQ(differ, 0) << "\"" << text.substr(0, n) << "\": rows that differ";
+        }
+        EXPECT_EQ(whole.labelsExtended, 0u);
+    }
 }
 
 // The screens as a player sees them: each scene after it has settled, every label in it (shown

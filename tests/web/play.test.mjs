@@ -306,15 +306,14 @@ function replayInWindow(lines, data, name) {
 // units; a cell's difference is that of its most different colour channel. The game's state, its
 // layout and its colours are the same in both; what differs is how each renders text (Chromium's
 // rasteriser against SDL_ttf's: the same DejaVu glyphs, a pixel wider or narrower), colour emoji
-// and the antialiasing of edges, and the window's outlined layers (it fills a translucent layer's
-// whole shape with its outline colour: the pawn shop's add-slot card). On this machine that
-// makes a mean difference of at most 0.027, at most 0.1 % of the cells more than 0.35 apart,
-// and at most 0.32 in any cell of the outlined card. A wrong colour on a button or a panel, a
-// control out of place or another frame of a motion shows as a patch of cells far apart (a
-// thin translucent ring, a glow left out, stays within 0.35; once the window's outlined layers
-// are mended the bound can be 0.25, beyond which under 0.3 % of the cells lie). Tolerance: a mean of at most kMeanTolerance and at most kFarCells of the cells more than
-// kFar apart.
-const kMeanTolerance = 0.04, kFar = 0.35, kFarCells = 0.005;
+// and the antialiasing of edges. On this machine that makes a mean difference of at most 0.026,
+// at most 0.28 % of the cells more than 0.25 apart and 0.1 % more than 0.35, the phone viewport's
+// smaller canvas the most (at 1280 x 720: 0.009, 0.09 % and none); the pawn shop's outlined
+// add-slot card differs by at most 0.24 in a cell. A wrong colour on a button or a panel, a
+// control out of place or another frame of a motion shows as a patch of cells far apart.
+// Tolerance: a mean of at most kMeanTolerance and at most kFarCells of the cells more than kFar
+// apart.
+const kMeanTolerance = 0.04, kFar = 0.25, kFarCells = 0.005;
 async function compareWithWindow(page, browserShot, windowShot) {
   const load = (f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64");
   return page.evaluate(async ([a, b, far]) => {
