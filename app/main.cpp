@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SimulatedShutterbid.h"
 #include "frontends/headless/Console.h"
 #include "frontends/simulator/Simulator.h"
 #include "platform/engine/Log.h"
@@ -127,11 +128,7 @@ int Simulate(int argc, char** argv) {
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
     options.commandLine = "shutterbid";
     for (int i = 0; i < argc; ++i) options.commandLine += std::string(" ") + argv[i];
-    sb::sim::SimulatedGame game;
-    game.registerGame = [](sb::Engine& e) { sb::RegisterGame(e); };
-    game.start = [](sb::Engine& e) { return sb::StartGame(e, ""); };
-    game.resetStatics = [] { sb::ResetGameStatics(); };
-    return sb::sim::RunSimulate(game, options);
+    return sb::sim::RunSimulate(sb::SimulatedShutterbid(), options);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/SimulatedShutterbid.h"
 #include "auction/GameController.h"
 #include "frontends/headless/Console.h"
 #include "frontends/simulator/Playthrough.h"
@@ -20,14 +21,6 @@
 
 namespace sb::bench {
 namespace {
-
-sim::SimulatedGame TheGame() {
-    sim::SimulatedGame game;
-    game.registerGame = [](Engine& e) { RegisterGame(e); };
-    game.start = [](Engine& e) { return StartGame(e, ""); };
-    game.resetStatics = [] { ResetGameStatics(); };
-    return game;
-}
 
 // One auction scene (the fifth), from its start until it hands over to the loading scene, on a
 // fresh engine each time (the content parsed once for all of them).
@@ -82,7 +75,7 @@ BENCHMARK(BM_WholeAuction)->Unit(benchmark::kMillisecond);
 
 void BM_WholePlaythrough(benchmark::State& state) {
     Log::SetEcho(false);
-    const sim::SimulatedGame game = TheGame();
+    const sim::SimulatedGame game = SimulatedShutterbid();
     long frames = 0;
     int finished = 0;
     // As in `shutterbid simulate`: content parsed once for all the playthroughs.

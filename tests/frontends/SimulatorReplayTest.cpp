@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "app/SimulatedShutterbid.h"
 #include "frontends/headless/Console.h"
 #include "frontends/simulator/Playthrough.h"
 #include "platform/engine/Log.h"
@@ -13,14 +14,6 @@
 
 namespace sb::test {
 namespace {
-
-sim::SimulatedGame TheGame() {
-    sim::SimulatedGame game;
-    game.registerGame = [](Engine& e) { RegisterGame(e); };
-    game.start = [](Engine& e) { return StartGame(e, ""); };
-    game.resetStatics = [] { ResetGameStatics(); };
-    return game;
-}
 
 struct Replayed {
     int32_t wallet = 0;
@@ -66,7 +59,7 @@ TEST_P(SimulatorReplay, TheConsoleScriptOfAPlaythroughEndsInTheSameState) {
     std::filesystem::create_directories(dir);
 
     sim::PlayOptions options{SHUTTERBID_CONTENT_DIR, {}, true};
-    const sim::PlaythroughResult played = sim::Play(TheGame(), options, GetParam(), seed);
+    const sim::PlaythroughResult played = sim::Play(SimulatedShutterbid(), options, GetParam(), seed);
     ASSERT_FALSE(played.failed) << played.failure;
     ASSERT_GT(played.finished, 1) << played.stoppedBy;
     ASSERT_FALSE(played.script.empty());
