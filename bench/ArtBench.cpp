@@ -9,33 +9,30 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/sdl/Art.h"
 #include "frontends/sdl/Painter.h"
+#include "frontends/sdl/Pictures.h"
 #include "platform/media/Library.h"
 
 namespace sb::bench {
 namespace {
 
-// Each run paints one picture at one size, as Art::Render does for a texture it has to make.
+// Each run paints one picture at one size, as the window does for a texture it has to make.
 void PaintPicture(benchmark::State& state, const std::string& path, int w, int h) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         state.SkipWithError("no font engine");
         return;
     }
-    TTF_Font* emoji =
-        std::filesystem::exists(kEmojiFontFile) ? TTF_OpenFont(kEmojiFontFile, kEmojiFontPixels) : nullptr;
     {
         Library library(SHUTTERBID_CONTENT_DIR);
-        Art art(library, emoji);
+        Pictures pictures(nullptr, library);
         for (auto _ : state) {
-            SurfacePtr s = art.Render(path, w, h);
+            SurfacePtr s = pictures.Render(path, w, h);
             if (!s) state.SkipWithError(("cannot paint " + path).c_str());
             benchmark::DoNotOptimize(s.get());
         }
         state.counters["megapixels_per_s"] = benchmark::Counter(
             static_cast<double>(w) * h * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     }
-    if (emoji) TTF_CloseFont(emoji);
 }
 
 BENCHMARK_CAPTURE(PaintPicture, AuctionBackdrop, std::string("Auction/Backdrop"), 1280, 720)

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/common/SoundFollower.h"
+#include "frontends/common/SoundRecipes.h"
 #include "frontends/sdl/LruCache.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
@@ -27,202 +29,14 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 64;
 constexpr size_t kKeptFrames = 8 * kRate;
-constexpr float kTau = 6.2831853f;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
-bool Has(const std::string& lower, const char* word) { return lower.find(word) != std::string::npos; }
 
-// A small deterministic noise source: synthesis never touches the game's random draws.
-struct Noise {
-    uint32_t state = 0x9e3779b9u;
-    float Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state) / 2147483648.f - 1.f;
-    }
-};
-
-using Samples = std::vector<float>;  // mono, kRate per second, -1..1
-
-size_t Frames(float seconds) { return static_cast<size_t>(std::lround(std::max(0.f, seconds) * kRate)); }
-
-void Tone(Samples& out, float start, float length, float f0, float f1, float gain, float decay, int wave = 0) {
-    const size_t a = Frames(start), n = Frames(length);
-    if (out.size() < a + n) out.resize(a + n, 0);
-    float phase = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate, u = static_cast<float>(i) / static_cast<float>(n);
-        const float f = f0 + (f1 - f0) * u;
-        phase += f / kRate;
-        phase -= std::floor(phase);
-        float v = wave == 0   ? std::sin(kTau * phase)
-                  : wave == 1 ? (phase < 0.5f ? 1.f : -1.f)
-                              : 4.f * std::fabs(phase - 0.5f) - 1.f;
-        const float attack = std::min(1.f, t / 0.004f);
-        out[a + i] += v * gain * attack * std::exp(-decay * t);
-    }
-}
-
-void NoiseBurst(Samples& out, float start, float length, float gain, float decay, float smooth, Noise& noise) {
-    const size_t a = Frames(start), n = Frames(length);
-    if (out.size() < a + n) out.resize(a + n, 0);
-    float low = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        low += (noise.Next() - low) * smooth;
-        out[a + i] += low * gain * std::exp(-decay * t);
-    }
-}
-
-// The game's loop: sixteen bars of a bright four-chord progression at 120 beats a minute, a
-// bass, a soft pad, an arpeggio and a hi-hat, so that it loops without a seam at 32 s.
-Samples Music(float length) {
-    Samples out(Frames(length), 0);
-    Noise noise;
-    const float beat = 0.5f;
-    const float roots[4] = {130.81f, 110.0f, 87.31f, 98.0f};  // C, A, F, G
-    const float thirds[4] = {1.2599f, 1.1892f, 1.2599f, 1.2599f};
-    const int bars = std::max(1, static_cast<int>(length / (4 * beat)));
-    for (int bar = 0; bar < bars; ++bar) {
-        const float root = roots[bar % 4], t0 = static_cast<float>(bar) * 4 * beat;
-        for (int b = 0; b < 4; ++b)
-            Tone(out, t0 + static_cast<float>(b) * beat, beat * 0.95f, root / 2, root / 2, 0.32f, 3.f, 2);
-        for (float k : {1.f, thirds[bar % 4], 1.4983f}) Tone(out, t0, 4 * beat, root * k, root * k, 0.07f, 0.4f);
-        const float arp[8] = {1, thirds[bar % 4], 1.4983f, 2, 1.4983f, thirds[bar % 4], 2, 2 * thirds[bar % 4]};
-        for (int e = 0; e < 8; ++e)
-            Tone(out, t0 + static_cast<float>(e) * beat / 2, beat / 2, root * 2 * arp[e], root * 2 * arp[e], 0.1f, 9.f,
-                 1);
-        for (int e = 0; e < 8; ++e)
-            NoiseBurst(out, t0 + static_cast<float>(e) * beat / 2 + beat / 4, 0.05f, 0.08f, 60.f, 0.9f, noise);
-    }
-    out.resize(Frames(length));
-    return out;
-}
-
-// Short effects by keywords of the clip's name; the result is fitted to the clip's length after.
-Samples Effect(const std::string& name, float length) {
-    const std::string n = Lower(name);
-    Samples out;
-    Noise noise;
-    if (Has(n, "typing")) {
-        // Keys at an uneven pace over the whole clip, so that the loop sounds like typing.
-        for (float t = 0; t + 0.03f < length; t += 0.07f + 0.05f * std::fabs(noise.Next())) {
-            NoiseBurst(out, t, 0.03f, 0.35f, 140.f, 0.6f, noise);
-            Tone(out, t, 0.02f, 1800, 1500, 0.12f, 200.f);
-        }
-    } else if (Has(n, "coin")) {
-        for (int i = 0; i < 3; ++i) {
-            Tone(out, 0.12f * static_cast<float>(i), 0.1f, 1975.5f, 1975.5f, 0.25f, 25.f, 1);
-            Tone(out, 0.12f * static_cast<float>(i) + 0.06f, 0.4f, 2637.f, 2637.f, 0.22f, 9.f, 1);
-        }
-    } else if (Has(n, "beep") || Has(n, "timer")) {
-        Tone(out, 0, std::min(length, 0.18f), 880, 880, 0.35f, 2.f, 1);
-    } else if (Has(n, "shutter")) {
-        // A roller shutter going up: a rattle that rises, then a stop.
-        for (float t = 0; t < length * 0.85f; t += 0.045f)
-            NoiseBurst(out, t, 0.04f, 0.4f, 70.f, 0.35f + 0.3f * t / length, noise);
-        NoiseBurst(out, length * 0.85f, 0.15f, 0.6f, 30.f, 0.2f, noise);
-    } else if (Has(n, "lock") || Has(n, "cutter")) {
-        // The cutter's squeeze and the shackle's snap, with a ring of metal.
-        NoiseBurst(out, 0, length * 0.5f, 0.15f, 3.f, 0.1f, noise);
-        NoiseBurst(out, length * 0.5f, 0.08f, 0.8f, 40.f, 0.8f, noise);
-        Tone(out, length * 0.5f, length * 0.5f, 2400, 2380, 0.18f, 8.f);
-        Tone(out, length * 0.5f, length * 0.5f, 3530, 3510, 0.1f, 10.f);
-    } else if (Has(n, "car")) {
-        for (float t = 0; t < length; t += 0.5f)
-            Tone(out, t, 0.5f, 55 + 20 * t / length, 60 + 20 * t / length, 0.3f, 0.5f, 2);
-        NoiseBurst(out, 0, length, 0.1f, 0.3f, 0.05f, noise);
-    } else if (Has(n, "confetti")) {
-        NoiseBurst(out, 0, 0.12f, 0.6f, 30.f, 0.7f, noise);
-        for (int i = 0; i < 10; ++i)
-            Tone(out, 0.08f + 0.1f * static_cast<float>(i), 0.12f, 2000 + 150.f * static_cast<float>(i % 5), 2400,
-                 0.12f, 25.f);
-    } else if (Has(n, "hit")) {
-        Tone(out, 0, 0.25f, 140, 50, 0.7f, 14.f);
-        NoiseBurst(out, 0, 0.05f, 0.4f, 60.f, 0.5f, noise);
-    } else if (Has(n, "popup") || Has(n, "pop") || Has(n, "dialog")) {
-        Tone(out, 0, 0.12f, 420, 980, 0.35f, 10.f);
-    } else if (Has(n, "bid")) {
-        Tone(out, 0, 0.09f, 660, 660, 0.3f, 12.f, 1);
-        Tone(out, 0.09f, 0.2f, 990, 990, 0.3f, 10.f, 1);
-    } else if (Has(n, "play")) {
-        Tone(out, 0, 0.08f, 523, 523, 0.3f, 8.f, 1);
-        Tone(out, 0.08f, 0.2f, 784, 784, 0.3f, 8.f, 1);
-    } else {
-        // Clicks and ticks: a short bright blip.
-        Tone(out, 0, 0.05f, 1500, 1100, 0.4f, 60.f);
-        NoiseBurst(out, 0, 0.01f, 0.2f, 300.f, 0.8f, noise);
-    }
-    return out;
-}
-
-// The calls of the customers and the auctioneer and the hints' voice lines; the hint's typing
-// sound is an effect.
-bool IsVoice(const std::string& name) {
-    const std::string n = Lower(name);
-    if (Has(n, "typing")) return false;
-    return n.starts_with("male") || n.starts_with("female") || n.starts_with("host") || Has(n, "hint");
-}
-
-// Tones for a call when there is no speech synthesiser: a few syllables at the speaker's pitch.
-Samples Babble(const std::string& name, float length) {
-    const std::string n = Lower(name);
-    const float pitch = n.starts_with("female") ? 240.f : n.starts_with("host") ? 150.f : 120.f;
-    Samples out;
-    const int syllables = std::clamp(static_cast<int>(length * 3), 2, 12);
-    for (int i = 0; i < syllables; ++i) {
-        const float f = pitch * (1.f + 0.12f * static_cast<float>((i * 7) % 5) / 4.f);
-        Tone(out, static_cast<float>(i) * 0.28f, 0.22f, f, f * 0.9f, 0.25f, 4.f, 2);
-    }
-    return out;
-}
-
-// Cuts or pads to exactly the clip's length; a cut fades out over 15 ms so that it never clicks.
-void Fit(Samples& s, float length) {
-    const size_t n = Frames(length);
-    if (s.size() > n) {
-        const size_t fade = std::min(n, Frames(0.015f));
-        for (size_t i = 0; i < fade; ++i) s[n - fade + i] *= 1.f - static_cast<float>(i + 1) / static_cast<float>(fade);
-    }
-    s.resize(n, 0.f);
-}
-
-struct Voice {
-    std::string say, voice;
-    int speed = 165, pitch = 50;
-};
-
-// The words of a clip's call: from content/voices.json, else from its name ("HostGoingOnce":
-// "going once").
-Voice VoiceFor(Library& library, const std::string& name) {
-    Voice v;
-    const std::string n = Lower(name);
-    v.voice = n.starts_with("female") ? "en-us+f3" : n.starts_with("host") ? "en+m1" : "en-us+m3";
-    if (n.starts_with("host")) v.speed = 175;
-    const Json* voices = library.ContentFile("voices.json");
-    if (voices && voices->is_object() && voices->contains(name) && (*voices)[name].is_object()) {
-        const Json& j = (*voices)[name];
-        v.say = j.value("say", std::string());
-        v.voice = j.value("voice", v.voice);
-        v.speed = std::clamp(j.value("speed", v.speed), 80, 450);
-        v.pitch = std::clamp(j.value("pitch", v.pitch), 0, 99);
-    }
-    if (v.say.empty()) {
-        std::string words;
-        for (char c : name) {
-            if (std::isdigit(static_cast<unsigned char>(c))) continue;
-            if (std::isupper(static_cast<unsigned char>(c)) && !words.empty()) words.push_back(' ');
-            words.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        }
-        const auto space = words.find(' ');
-        v.say = space == std::string::npos ? words : words.substr(space + 1);
-    }
-    return v;
-}
+using Samples = ClipSamples;
+using Voice = VoiceLine;
 
 std::string SafeFileName(const std::string& name) {
     std::string out;
@@ -311,27 +125,6 @@ bool OnAChannel(const Mix_Chunk* chunk) {
     return false;
 }
 
-struct Playing {
-    int channel = -1;
-    Mix_Chunk* chunk = nullptr;
-    unsigned serial = 0;  // a one-shot's
-    bool Live() const { return channel >= 0 && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk; }
-    void Halt() {
-        if (Live()) Mix_HaltChannel(channel);
-        channel = -1;
-    }
-};
-
-struct Tracked {
-    unsigned serial = 0;
-    const AudioClip* clip = nullptr;
-    Playing main;
-    bool started = false;
-    int lastShot = 0;
-    std::vector<Playing> shots;
-    bool survivor = false;
-    uint64_t seen = 0;
-};
 }  // namespace
 
 // A clip to make: its name and length from content, and the words when it is spoken.
@@ -356,7 +149,7 @@ struct MadeClips {
     std::vector<std::pair<std::string, std::vector<Sint16>>> kept;
 };
 
-struct WindowSound::Impl {
+struct WindowSound::Impl : SoundOutput {
     std::future<MadeClips> pending;
     bool ready = false;
     std::chrono::steady_clock::time_point began;
@@ -365,12 +158,15 @@ struct WindowSound::Impl {
     void Adopt(bool wait);
     std::map<std::string, Recipe> recipes;
     LruCache<std::string, Made> clips{kSampleBytes};
-    std::unordered_map<const AudioSource*, Tracked> sources;
+    SoundFollower follower{*this};
+    // The channels started, by handle: a mixer channel and the chunk it was started with (the
+    // mixer gives a free channel to the next clip).
+    std::unordered_map<int, std::pair<int, Mix_Chunk*>> playing;
+    int handles = 0;
     uint64_t frame = 0;
-    uint64_t sceneLoads = 0;
     bool background = false;
 
-    ~Impl() {
+    ~Impl() override {
         if (pending.valid()) pending.wait();
         Mix_HaltChannel(-1);
         clips.Clear();
@@ -392,47 +188,39 @@ struct WindowSound::Impl {
     static int Volume(float v) {
         return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
     }
+    // The mixer channel of a handle while it still plays its chunk; -1 after.
+    int Channel(int handle) {
+        auto it = playing.find(handle);
+        if (it == playing.end()) return -1;
+        const auto [channel, chunk] = it->second;
+        if (channel >= 0 && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return channel;
+        playing.erase(it);
+        return -1;
+    }
 
-    void Follow(const AudioSource& s, Tracked& t) {
-        const bool restart = !t.started || t.serial != s.playSerial || t.clip != s.clip;
-        if (s.isPlaying()) {
-            if (restart) {
-                t.main.Halt();
-                // Only a clip that starts is looked up: one merely set on a source is not made.
-                if (Mix_Chunk* chunk = Chunk(s.clip)) t.main = {Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0), chunk};
-                t.serial = s.playSerial;
-                t.clip = s.clip;
-                t.started = true;
-            }
-            if (t.main.Live()) {
-                if (Mix_Paused(t.main.channel) && !background) Mix_Resume(t.main.channel);
-                Mix_Volume(t.main.channel, Volume(s.volume));
-            }
-        } else if (s.paused() && t.main.Live()) {
-            Mix_Pause(t.main.channel);
-        } else {
-            t.main.Halt();
-            // A clip that ran to its end is not started again until it is played again.
-            t.serial = s.playSerial;
-            t.clip = s.clip;
-            t.started = true;
-        }
-        for (const auto& shot : s.Shots()) {
-            if (static_cast<int>(shot.serial) <= t.lastShot) continue;
-            t.lastShot = static_cast<int>(shot.serial);
-            Mix_Chunk* c = Chunk(shot.clip);
-            if (!c) continue;
-            Playing p{Mix_PlayChannel(-1, c, 0), c, shot.serial};
-            if (p.channel >= 0) Mix_Volume(p.channel, Volume(s.volume * shot.volumeScale));
-            t.shots.push_back(p);
-        }
-        if (s.Shots().empty() && s.oneShotCount > t.lastShot) t.lastShot = s.oneShotCount;
-        // A one-shot the source no longer holds (stopped, or over) falls silent.
-        for (auto& p : t.shots)
-            if (std::none_of(s.Shots().begin(), s.Shots().end(),
-                             [&](const AudioSource::Shot& shot) { return shot.serial == p.serial; }))
-                p.Halt();
-        std::erase_if(t.shots, [](const Playing& p) { return !p.Live(); });
+    int Play(const AudioClip& clip, bool loop, float volume) override {
+        Mix_Chunk* chunk = Chunk(&clip);
+        if (!chunk) return -1;
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0) return -1;
+        Mix_Volume(channel, Volume(volume));
+        playing[++handles] = {channel, chunk};
+        return handles;
+    }
+    bool Live(int handle) override { return Channel(handle) >= 0; }
+    void Halt(int handle) override {
+        if (const int channel = Channel(handle); channel >= 0) Mix_HaltChannel(channel);
+        playing.erase(handle);
+    }
+    void Pause(int handle) override {
+        if (const int channel = Channel(handle); channel >= 0) Mix_Pause(channel);
+    }
+    void Resume(int handle) override {
+        if (const int channel = Channel(handle); channel >= 0 && Mix_Paused(channel) && !background)
+            Mix_Resume(channel);
+    }
+    void SetVolume(int handle, float volume) override {
+        if (const int channel = Channel(handle); channel >= 0) Mix_Volume(channel, Volume(volume));
     }
 };
 
@@ -447,17 +235,12 @@ using Wanted = WindowSound::Wanted;
 std::vector<Sint16> MakeSamples(const Wanted& w, const std::filesystem::path& wav, bool& spoken) {
     Samples s;
     spoken = false;
-    if (Has(Lower(w.name), "music")) {
-        s = Music(w.length);
-    } else if (w.voice) {
-        if (!wav.empty() && LoadWav(wav, s))
-            spoken = true;
-        else
-            s = Babble(w.name, w.length);
+    if (w.voice && Lower(w.name).find("music") == std::string::npos && !wav.empty() && LoadWav(wav, s)) {
+        spoken = true;
+        FitClip(s, w.length, kRate);
     } else {
-        s = Effect(w.name, w.length);
+        s = MakeClip(w.name, w.length, kRate);
     }
-    Fit(s, w.length);
     std::vector<Sint16> pcm(s.size());
     for (size_t i = 0; i < s.size(); ++i)
         pcm[i] = static_cast<Sint16>(std::lround(std::clamp(s[i], -1.f, 1.f) * 30000.f));
@@ -544,8 +327,8 @@ std::vector<Wanted> WantedClips(Library& library) {
     if (const Json* j = library.ContentFile("clips.json"); j && j->is_object())
         for (auto it = j->begin(); it != j->end(); ++it) {
             const AudioClip* clip = library.Clip(it.key());
-            Wanted w{it.key(), clip ? clip->length : 0.f, IsVoice(it.key()), {}};
-            if (w.voice) w.words = VoiceFor(library, w.name);
+            Wanted w{it.key(), clip ? clip->length : 0.f, IsVoiceClip(it.key()), {}};
+            if (w.voice) w.words = VoiceLineOf(library, w.name);
             wanted.push_back(std::move(w));
         }
     return wanted;
@@ -596,47 +379,7 @@ void WindowSound::Sync(Engine& engine) {
     d.Adopt(false);
     if (!d.ready) return;
     ++d.frame;
-    if (d.sceneLoads != engine.sceneLoadCount) {
-        // The scene's sources are gone (their addresses may come back as new ones); the
-        // surviving ones play on.
-        d.sceneLoads = engine.sceneLoadCount;
-        for (auto it = d.sources.begin(); it != d.sources.end();) {
-            if (it->second.survivor) {
-                ++it;
-                continue;
-            }
-            it->second.main.Halt();
-            for (auto& p : it->second.shots) p.Halt();
-            it = d.sources.erase(it);
-        }
-    }
-    auto visit = [&](Scene* scene, bool survivor) {
-        if (!scene) return;
-        std::function<void(GameObject&)> walk = [&](GameObject& o) {
-            if (o.IsDestroyed() || !o.activeSelf()) return;
-            for (auto& c : o.Components())
-                if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->enabled) {
-                    Tracked& t = d.sources[s];
-                    t.survivor = survivor;
-                    t.seen = d.frame;
-                    d.Follow(*s, t);
-                }
-            for (auto& child : o.Children()) walk(*child);
-        };
-        for (auto& r : scene->Roots()) walk(*r);
-    };
-    visit(engine.activeScene(), false);
-    visit(&engine.Survivors(), true);
-    // Sources switched off or destroyed fall silent.
-    for (auto it = d.sources.begin(); it != d.sources.end();) {
-        if (it->second.seen == d.frame) {
-            ++it;
-            continue;
-        }
-        it->second.main.Halt();
-        for (auto& p : it->second.shots) p.Halt();
-        it = d.sources.erase(it);
-    }
+    d.follower.Sync(engine);
 }
 
 void WindowSound::SetBackground(bool background) {

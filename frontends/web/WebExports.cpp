@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "frontends/web/DrawList.h"
 #include "frontends/web/WebFrontEnd.h"
+#include "frontends/web/WebPictures.h"
+#include "frontends/web/WebSound.h"
 #include "frontends/web/WebStorage.h"
 
 #define SB_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -72,3 +75,35 @@ SB_EXPORT(sb_sound_ops) const float* sb_sound_ops() { return frontEnd->SoundOrde
 SB_EXPORT(sb_sound_ops_size) uint32_t sb_sound_ops_size() { return frontEnd->SoundOrders().Ops().size(); }
 SB_EXPORT(sb_sound_texts) const char* sb_sound_texts() { return frontEnd->SoundOrders().Texts().data(); }
 SB_EXPORT(sb_sound_texts_size) uint32_t sb_sound_texts_size() { return frontEnd->SoundOrders().Texts().size(); }
+
+// Pictures and sounds for the page, made from the content as the window makes them: read on first
+// use, apart from the game's own reading of it.
+namespace {
+sb::Library& Content() {
+    static sb::Library library("/content");
+    return library;
+}
+std::vector<float> samples;  // the last clip's, valid until the next call
+}  // namespace
+
+// The picture at `path` painted at w x h pixels and tinted: w * h * 4 RGBA bytes (straight
+// alpha), valid until the next call; null when it cannot be drawn.
+SB_EXPORT(sb_picture) const uint8_t* sb_picture(const char* path, int w, int h, float r, float g, float b) {
+    static sb::web::WebPictures pictures(Content());
+    return path ? pictures.Paint(path, w, h, r, g, b) : nullptr;
+}
+
+// A clip's samples (mono floats at sb_sound_rate a second, exactly the clip's length), valid until
+// the next call; sb_clip_samples_size of them, none for a clip the content does not have.
+SB_EXPORT(sb_clip_samples) const float* sb_clip_samples(const char* name) {
+    samples = name ? sb::web::WebSound::Samples(Content(), name) : std::vector<float>{};
+    return samples.data();
+}
+SB_EXPORT(sb_clip_samples_size) uint32_t sb_clip_samples_size() { return static_cast<uint32_t>(samples.size()); }
+SB_EXPORT(sb_sound_rate) int sb_sound_rate() { return sb::web::WebSound::kRate; }
+
+// The drawing orders' numbers by name, as JSON: {"End":0,"Rect":1,...}.
+SB_EXPORT(sb_draw_op_names) const char* sb_draw_op_names() {
+    static const std::string names = sb::web::OpNamesJson();
+    return names.c_str();
+}

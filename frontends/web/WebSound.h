@@ -1,50 +1,49 @@
 // Sound orders for the page's Web Audio, kept in step with the audio sources as the window's
-// mixer is: each source's main clip (playing, its play serial, paused, volume) on a channel of
-// its own, and every one-shot on a new channel. Orders: 1 play ch clip loop volume, 2 stop ch,
-// 3 pause ch, 4 resume ch, 5 volume ch v.
+// mixer is (SoundFollower): each source's main clip on a channel of its own, and every one-shot
+// on a new channel. Orders: 1 play ch clip loop volume, 2 stop ch, 3 pause ch, 4 resume ch,
+// 5 volume ch v; 0 ends them. The page makes each clip's samples once, from the module (ClipSamples).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "frontends/common/SoundFollower.h"
+#include "frontends/common/SoundRecipes.h"
 #include "frontends/web/DrawList.h"
 #include "platform/engine/Engine.h"
-#include "platform/media/Audio.h"
 
 namespace sb::web {
 
-class WebSound {
+class WebSound : SoundOutput {
 public:
     // The orders that bring the page's channels to the sources' state now (after a frame).
     void Sync(Engine& engine);
     const DrawList& Orders() const { return orders; }
+    // The page's sound: mono at this many samples a second.
+    static constexpr int kRate = 22050;
+    // The samples of a clip of the content, made by its recipe at kRate, -1..1 (empty when the
+    // content has no such clip).
+    static ClipSamples Samples(Library& library, const std::string& clip);
 
 private:
-    struct Shot {
-        int channel;
-        unsigned serial;
-    };
-    struct Tracked {
-        int main = 0;  // 0: none
-        bool mainPaused = false;
-        unsigned serial = 0;
-        const AudioClip* clip = nullptr;
-        bool started = false;
-        int lastShot = -1;
-        std::vector<Shot> shots;
-        bool survivor = false;
-        uint64_t seen = 0;
-    };
+    int Play(const AudioClip& clip, bool loop, float volume) override;
+    bool Live(int channel) override { return open.contains(channel); }
+    void Halt(int channel) override;
+    void Pause(int channel) override;
+    void Resume(int channel) override;
+    void SetVolume(int channel, float volume) override;
     void Order(int what, int channel);
-    int Play(const AudioClip* clip, bool loop, float volume);
-    void Stop(int& channel);
-    void Silence(Tracked& t);
-    void Follow(const AudioSource& s, Tracked& t);
 
+    struct Channel {
+        float volume = 1;
+        bool paused = false;
+    };
     DrawList orders;
-    std::unordered_map<const AudioSource*, Tracked> sources;
-    uint64_t frame = 0;
-    uint64_t sceneLoads = 0;
+    SoundFollower follower{*this};
+    // The channels started and not stopped: a one-shot that ran to its end stays until its
+    // source lets it go.
+    std::unordered_map<int, Channel> open;
     int channels = 0;
 };
 

@@ -15,9 +15,10 @@
 
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
-#include "frontends/sdl/Art.h"
+#include "frontends/common/Art.h"
 #include "frontends/sdl/Motion.h"
 #include "frontends/sdl/Painter.h"
+#include "frontends/sdl/Pictures.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -107,10 +108,10 @@ TEST_F(Canvas, EveryPictureTheGameNamesIsDescribedAndDraws) {
     ASSERT_GT(named.size(), 150u);
 
     MakeEngine();
-    Art art(engine->library, emojiFont);
+    Pictures pictures(*painter, engine->library);
     for (const std::string& path : named) {
-        EXPECT_EQ(art.Problem(path), "") << path;
-        SurfacePtr s = art.Render(path, 48, 48);
+        EXPECT_EQ(pictures.art().Problem(path), "") << path;
+        SurfacePtr s = pictures.Render(path, 48, 48);
         ASSERT_NE(s, nullptr) << path;
         bool covered = false;
         for (int y = 0; y < s->h && !covered; ++y)
@@ -176,9 +177,10 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
       "huge": {"layers": [{"picture": "good", "rect": [1e300, -1e300, 1e300, 1e300], "angle": 1e300}]}
     })";
     Library library(dir);
-    Art art(library, emojiFont);
+    Pictures pictures(*painter, library);
+    Art& art = pictures.art();
 
-    SurfacePtr s = art.Render("good", 40, 40);
+    SurfacePtr s = pictures.Render("good", 40, 40);
     ASSERT_NE(s, nullptr);
     // The box is the top left quarter (y up, centre relative); the inner picture the bottom right.
     EXPECT_EQ(Alpha(s.get(), 5, 5), 255u);
@@ -189,7 +191,7 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
     EXPECT_EQ(Alpha(s.get(), 5, 35), 0u);
 
     // Numbers no picture could have are kept to ones it can: drawn, not overflowed.
-    EXPECT_NE(art.Render("huge", 8, 8), nullptr);
+    EXPECT_NE(pictures.Render("huge", 8, 8), nullptr);
 
     const std::pair<const char*, const char*> broken[] = {
         {"self", "deeper"},     {"missing", "no picture"}, {"shape", "unknown shape"},  {"colour", "no colour"},
@@ -197,7 +199,7 @@ TEST_F(Canvas, CompositeLayersLieWhereTheirRectsSayAndBrokenOnesAreNamed) {
     };
     for (const auto& [path, why] : broken) {
         EXPECT_NE(art.Problem(path).find(why), std::string::npos) << path << ": " << art.Problem(path);
-        EXPECT_EQ(art.Render(path, 8, 8), nullptr) << path;
+        EXPECT_EQ(pictures.Render(path, 8, 8), nullptr) << path;
     }
 }
 
@@ -212,8 +214,8 @@ TEST_F(Canvas, AnOutlineIsARingOverTheFillNotUnderIt) {
                            "outline": "#ffff00", "outlineWidth": 0.1}]}
     })";
     Library library(dir);
-    Art art(library, emojiFont);
-    SurfacePtr s = art.Render("card", 40, 40);
+    Pictures pictures(*painter, library);
+    SurfacePtr s = pictures.Render("card", 40, 40);
     ASSERT_NE(s, nullptr);
     auto rgb = [](SDL_Surface* p, int x, int y) {
         return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(p->pixels) + y * p->pitch)[x] & 0xffffff;
@@ -236,34 +238,34 @@ TEST_F(Canvas, MadeTexturesStayWithinTheirBoundKeepingWhatTheFrameDraws) {
       "wall4": {"layers": [{"picture": "panel"}]}, "wall5": {"layers": [{"picture": "panel"}]}
     })";
     Library library(dir);
-    Art art(library, emojiFont);
+    Pictures art(*painter, library);
     // A picture drawn at ever new sizes (a pop-up growing over many frames), each a frame of its
     // own, and a second one drawn in every frame: the store stays within its bound throughout.
     size_t most = 0;
     for (int n = 0; n < 160; ++n) {
         const float side = 200.f + 7.f * static_cast<float>(n);
-        ASSERT_NE(art.Texture(*painter, "panel", side, side * 0.6f, 1).texture, nullptr) << side;
-        ASSERT_NE(art.Texture(*painter, "badge", 64, 64, 1).texture, nullptr);
-        art.EndFrame(painter->Frame());
+        ASSERT_NE(art.Composite("panel", side, side * 0.6f, 1).texture, nullptr) << side;
+        ASSERT_NE(art.Composite("badge", 64, 64, 1).texture, nullptr);
+        art.EndFrame();
         painter->EndFrame();
         most = std::max(most, art.CacheBytes());
     }
-    EXPECT_LE(most, Art::kTextureBytes + Art::kGlyphBytes);
-    EXPECT_GT(most, Art::kTextureBytes / 2);  // the sizes did fill it: the bound was what held
+    EXPECT_LE(most, Pictures::kTextureBytes + Pictures::kGlyphBytes);
+    EXPECT_GT(most, Pictures::kTextureBytes / 2);  // the sizes did fill it: the bound was what held
 
     // What a frame draws stays even when the frame alone needs more than the bound, and is
     // let go in a later frame that no longer draws it.
     std::vector<SDL_Texture*> drawn;
     auto wall = [](int n) { return "wall" + std::to_string(n); };
-    for (int n = 0; n < 6; ++n) drawn.push_back(art.Texture(*painter, wall(n), 1280, 720, 1).texture);
-    art.EndFrame(painter->Frame());
-    EXPECT_GT(art.CacheBytes(), Art::kTextureBytes);
+    for (int n = 0; n < 6; ++n) drawn.push_back(art.Composite(wall(n), 1280, 720, 1).texture);
+    art.EndFrame();
+    EXPECT_GT(art.CacheBytes(), Pictures::kTextureBytes);
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(art.Texture(*painter, wall(n), 1280, 720, 1).texture, drawn[static_cast<size_t>(n)]) << n;
+        EXPECT_EQ(art.Composite(wall(n), 1280, 720, 1).texture, drawn[static_cast<size_t>(n)]) << n;
     painter->EndFrame();
-    art.Texture(*painter, "badge", 64, 64, 1);
-    art.EndFrame(painter->Frame());
-    EXPECT_LE(art.CacheBytes(), Art::kTextureBytes + Art::kGlyphBytes);
+    art.Composite("badge", 64, 64, 1);
+    art.EndFrame();
+    EXPECT_LE(art.CacheBytes(), Pictures::kTextureBytes + Pictures::kGlyphBytes);
 }
 
 // A label typed out letter by letter is drawn onto the picture of its last text. At every

@@ -11,8 +11,8 @@
 // same saved data and seed, reaching the same frames. Screenshots of each screen go to
 // SHUTTERBID_WEB_SHOTS (default build-web/shots) with the window's picture of the same frame,
 // and are compared (see compareWithWindow), as are the game's answers at each of them and the
-// saved files at the end. Load time and the frame rate during the auction are printed, not
-// asserted.
+// saved files at the end. Load time, the frame rate during the auction and the page's
+// main-thread time a frame in the bidding are printed, not asserted.
 //
 //   SHUTTERBID_WEB_SITE   the built site (default build-web/site)
 //   SHUTTERBID            the native program for the window's pictures (default build/shutterbid)
@@ -360,6 +360,22 @@ async function checkAgainstWindow(p, lines, data, segment, saved) {
   return results;
 }
 
+// The page's main thread's time a frame over `ms` of play in which the test leaves the page alone:
+// every task it ran (the frames' callbacks, the module's steps, painting, garbage collection)
+// from the DevTools protocol's TaskDuration, over the frames the page drew meanwhile.
+async function mainThreadPerFrame(page, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable");
+  const taskSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const painted = () => page.evaluate(() => window.shutterbid.painted ? window.shutterbid.painted() : { frames: window.shutterbid.stats.frames, whole: 0, pixels: 0 });
+  const p0 = await painted(), t0 = await taskSeconds();
+  await sleep(ms);
+  const t1 = await taskSeconds(), p1 = await painted();
+  await cdp.detach();
+  const frames = Math.max(1, p1.frames - p0.frames);
+  return { ms: ((t1 - t0) * 1000) / frames, frames, whole: p1.whole - p0.whole, pixels: Math.round((p1.pixels - p0.pixels) / frames) };
+}
+
 async function playCycle(browser, origin, makeInput, viewport) {
   const context = await browser.newContext({ viewport, ...(makeInput === finger ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {}) });
   const page = await context.newPage();
@@ -400,12 +416,14 @@ async function playCycle(browser, origin, makeInput, viewport) {
   await p.click("GameController.SearchPrice 0", 5);
   const beforeSale = await p.pref("TotalAmount");
   const bidding = { frames: await page.evaluate(() => window.shutterbid.stats.frames), at: Date.now() };
-  let won = false, bids = 0;
+  let won = false, bids = 0, perFrame = null;
   for (const end = Date.now() + 90000; Date.now() < end && !won; ) {
-    // The second bid's picture: the bidders have answered the first.
+    // The second bid's picture: the bidders have answered the first; then a second of the
+    // bidding with the page left alone, for its main thread's time a frame.
     if ((await p.tapNow("GameController.BidBtnPress")) && ++bids === 2) {
       await sleep(500);
       await p.shot("03-auction-bidding", ["get BidBoard.BidText", "get BidBoard.HolderText", "get BidBoard.holder", "get GameController.LastBidNumber"]);
+      perFrame = await mainThreadPerFrame(page, 1000);
     }
     won = await p.tapNow("GameController.OkBtn3Press");
     if (!won) await sleep(100);
@@ -499,6 +517,9 @@ async function playCycle(browser, origin, makeInput, viewport) {
       `${name} differs from the window's picture of the same frame: mean ${d.mean.toFixed(4)} (at most ${kMeanTolerance}), ` +
       `${(d.far * 100).toFixed(2)} % of cells more than ${kFar} apart (at most ${kFarCells * 100} %)`);
   console.log(`  ${input.name}: loaded in ${loadMs} ms; ${auctionFps.toFixed(1)} frames a second in the auction`);
+  if (perFrame)
+    console.log(`  ${input.name}: the page's main thread ${perFrame.ms.toFixed(2)} ms a frame in the bidding (${perFrame.frames} frames, ` +
+      `${perFrame.whole} painted whole, ${perFrame.pixels} pixels painted a frame)`);
   await context.close();
 }
 

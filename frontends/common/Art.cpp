@@ -1,9 +1,8 @@
-#include "frontends/sdl/Art.h"
+#include "frontends/common/Art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 
 #include "frontends/sdl/RichText.h"
@@ -11,15 +10,12 @@
 
 namespace sb {
 namespace {
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::string_view kItems = "Level1/";
 constexpr float kPi = 3.14159265f;
 // Pictures inside pictures go this deep at most (a picture naming itself is a content error).
 constexpr int kMaxDepth = 6;
 // A layer reaches at most this many times its picture's size from its centre.
 constexpr float kMaxFraction = 16;
-// The largest picture made, in pixels on a side.
-constexpr int kMaxSide = 4096;
 // Pixels painted at once: a larger picture is painted in bands of rows (8 bytes a pixel).
 constexpr int kBandPixels = 1 << 17;
 
@@ -47,17 +43,6 @@ bool ReadNumber(const Json& j, const char* name, float& out, std::string& proble
     return false;
 }
 
-// Sizes a picture is made at exactly (so that it is copied, not scaled) before nearby sizes serve.
-constexpr int kExactSizes = 6;
-
-// A pixel size near `v`, so that a picture drawn at sizes that differ a little is made once:
-// at most an eighth larger than asked; the size itself when `exact`.
-int Bucket(float v, bool exact) {
-    const int n = std::clamp(static_cast<int>(std::lround(v)), 1, 2048);
-    if (n < 16 || exact) return n;
-    const int step = (1 << static_cast<int>(std::floor(std::log2(static_cast<float>(n))))) / 8;
-    return (n + step - 1) / step * step;
-}
 }  // namespace
 
 // Premultiplied colour, 16 bits per channel (far finer than the 8 bits it ends in), row by row
@@ -118,14 +103,12 @@ struct Art::Canvas {
                 for (int c = 0; c < 4; ++c) out[c] += static_cast<float>(s[c]) * k;
             }
     }
-    static Canvas From(SDL_Surface* surface) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-        Canvas c(argb ? argb->w : 0, argb ? argb->h : 0);
+    static Canvas From(const ArgbImage& image) {
+        Canvas c(image.w, image.h);
         for (int y = 0; y < c.h; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            const uint32_t* row = &image.px[static_cast<size_t>(y) * static_cast<size_t>(image.w)];
             for (int x = 0; x < c.w; ++x) {
-                const Uint32 p = row[x];
+                const uint32_t p = row[x];
                 const float a = static_cast<float>(p >> 24) / 255.f;
                 uint16_t* d = c.At(x, y);
                 d[0] = Level(static_cast<float>(p >> 16 & 255) / 255.f * a);
@@ -138,7 +121,7 @@ struct Art::Canvas {
     }
     // A level in 0..1 as a byte, rounded half up, as lround does for these non-negative
     // levels (exact in double).
-    static Uint32 Byte(float v) { return static_cast<Uint32>(static_cast<double>(Clamp01(v) * 255.f) + 0.5); }
+    static uint32_t Byte(float v) { return static_cast<uint32_t>(static_cast<double>(Clamp01(v) * 255.f) + 0.5); }
     // The bytes of an opaque pixel's channels, by level: what Into works out for each.
     static const std::vector<uint8_t>& OpaqueBytes() {
         static const std::vector<uint8_t> table = [] {
@@ -149,17 +132,17 @@ struct Art::Canvas {
         }();
         return table;
     }
-    // The rows held, written into `s` (ARGB, straight alpha, as wide) from its row `at` down.
-    void Into(SDL_Surface* s, int at) const {
+    // The rows held, written into `out` (ARGB, straight alpha, as wide, as many rows).
+    void Into(uint32_t* out) const {
         const uint8_t* opaque = OpaqueBytes().data();
         for (int y = top; y < top + rows; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + (y - top + at) * s->pitch);
+            uint32_t* row = out + static_cast<size_t>(y - top) * static_cast<size_t>(w);
             const uint16_t* p = &px[static_cast<size_t>(y - top) * w * 4];
             for (int x = 0; x < w; ++x, p += 4) {
                 if (p[3] == 0) {
                     row[x] = 0;
                 } else if (p[3] == 65535) {
-                    row[x] = 0xffu << 24 | Uint32{opaque[p[0]]} << 16 | Uint32{opaque[p[1]]} << 8 | opaque[p[2]];
+                    row[x] = 0xffu << 24 | uint32_t{opaque[p[0]]} << 16 | uint32_t{opaque[p[1]]} << 8 | opaque[p[2]];
                 } else {
                     const float a = static_cast<float>(p[3]) / kOne;
                     const float k = a > 1e-4f ? 1 / (a * kOne) : 0;
@@ -297,14 +280,7 @@ void Premultiply(Color c, float out[4]) {
 
 }  // namespace
 
-Art::Art(Library& l, TTF_Font* emoji) : library(l), emojiFont(emoji) {}
-
-Art::~Art() {
-    textures.Clear();
-    glyphs.Clear();
-    for (auto& [size, font] : textFonts)
-        if (font) TTF_CloseFont(font);
-}
+Art::Art(Library& l, GlyphSource* g) : library(l), glyphs(g) {}
 
 bool Art::IsComposite(const Json& d) { return d.is_object() && d.contains("layers"); }
 
@@ -467,21 +443,6 @@ std::string Art::Problem(const std::string& path) {
     return problem;
 }
 
-SDL_Surface* Art::Glyph(const std::string& emoji, uint64_t used) {
-    if (!emojiFont) return nullptr;
-    if (SurfacePtr* found = glyphs.Find(emoji, used)) return found->get();
-    SurfacePtr glyph(TTF_RenderUTF8_Blended(emojiFont, emoji.c_str(), {255, 255, 255, 255}));
-    const size_t bytes = glyph ? static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->h) : 0;
-    return glyphs.Put(emoji, std::move(glyph), bytes + 64, used).get();
-}
-
-TTF_Font* Art::TextFont(int pixels) {
-    pixels = std::clamp(pixels, 4, 400);
-    if (auto it = textFonts.find(pixels); it != textFonts.end()) return it->second;
-    TTF_Font* font = std::filesystem::exists(kTextFont) ? TTF_OpenFont(kTextFont, pixels) : nullptr;
-    return textFonts[pixels] = font;
-}
-
 bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string& problem) {
     if (depth > kMaxDepth)
         return problem = "pictures inside " + path + " go deeper than " + std::to_string(kMaxDepth) +
@@ -609,24 +570,28 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
                 return false;
             }
         } else {
-            SurfacePtr own;
-            SDL_Surface* s = nullptr;
-            if (l.kind == ArtLayer::Kind::Emoji) {
-                s = Glyph(l.source, frame);
-                if (!s && emojiFont) return problem = "the emoji font has no " + l.source, false;
-            } else if (TTF_Font* font = TextFont(std::max(4, static_cast<int>(f.h * 0.8f)))) {
-                own.reset(TTF_RenderUTF8_Blended(font, l.source.c_str(), {255, 255, 255, 255}));
-                s = own.get();
-            }
-            if (!s || s->w <= 0 || s->h <= 0) continue;  // no font on this machine: nothing to draw
+            const auto kind = l.kind == ArtLayer::Kind::Emoji ? GlyphSource::Kind::Emoji : GlyphSource::Kind::Text;
+            const int pixels = std::clamp(static_cast<int>(f.h * 0.8f), 4, 400);
+            int gw = 0, gh = 0;
+            const auto found = glyphs ? glyphs->Size(kind, l.source, pixels, gw, gh) : GlyphSource::Found::NoFont;
+            if (found == GlyphSource::Found::Missing && kind == GlyphSource::Kind::Emoji)
+                return problem = "the emoji font has no " + l.source, false;
+            // No font on this machine, or no glyphs to draw: nothing.
+            if (found != GlyphSource::Found::Drawn || gw <= 0 || gh <= 0) continue;
             // Fitted inside the rect, keeping its proportions.
-            const float k = std::min(f.w / static_cast<float>(s->w), f.h / static_cast<float>(s->h));
-            dw = static_cast<float>(s->w) * k;
-            dh = static_cast<float>(s->h) * k;
+            const float k = std::min(f.w / static_cast<float>(gw), f.h / static_cast<float>(gh));
+            dw = static_cast<float>(gw) * k;
+            dh = static_cast<float>(gh) * k;
             const int sw = std::max(1, static_cast<int>(std::lround(dw))),
                       sh = std::max(1, static_cast<int>(std::lround(dh)));
-            SurfacePtr scaled = sw * 2 < s->w ? ScaleSmooth(s, sw * 2, sh * 2) : nullptr;
-            source.emplace(Canvas::From(scaled ? scaled.get() : s));
+            // Glyphs far larger than drawn are taken at twice the size drawn, so that sampling
+            // them stays smooth.
+            const bool smaller = sw * 2 < gw;
+            ArgbImage image;
+            if (!glyphs->Pixels(kind, l.source, pixels, smaller ? sw * 2 : gw, smaller ? sh * 2 : gh, image) ||
+                image.w <= 0 || image.h <= 0 || image.px.size() != static_cast<size_t>(image.w) * image.h)
+                continue;
+            source.emplace(Canvas::From(image));
         }
         if (!source || source->w <= 0 || source->h <= 0 || dw <= 0 || dh <= 0) continue;
         float tint[4];
@@ -652,71 +617,38 @@ bool Art::Paint(Canvas& canvas, const std::string& path, int depth, std::string&
     return true;
 }
 
-bool Art::PaintBands(const std::string& path, int w, int h, const std::function<void(const Canvas&)>& painted) {
+bool Art::PaintBands(const std::string& path, int w, int h, const Band& painted) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
-    const int band = std::clamp(kBandPixels / w, 1, h);
+    const int rows = std::clamp(kBandPixels / w, 1, h);
     std::string problem;
     // A picture painted in bands is checked whole first, on a probe: a band that a broken layer
     // does not reach would not find the fault.
     Canvas probe(2, 2);
-    bool drawn = band == h || Paint(probe, path, 0, problem);
-    for (int top = 0; drawn && top < h; top += band) {
-        Canvas canvas(w, h, top, std::min(band, h - top));
+    bool drawn = rows == h || Paint(probe, path, 0, problem);
+    for (int top = 0; drawn && top < h; top += rows) {
+        Canvas canvas(w, h, top, std::min(rows, h - top));
         drawn = Paint(canvas, path, 0, problem);
-        if (drawn) painted(canvas);
+        if (!drawn) break;
+        band.resize(static_cast<size_t>(w) * static_cast<size_t>(canvas.rows));
+        canvas.Into(band.data());
+        painted(top, canvas.rows, band.data());
     }
     if (!drawn && problems.emplace("drawn:" + path, problem).second)
         Log::Warning("Picture " + path + " cannot be drawn: " + problem);
     return drawn;
 }
 
-SurfacePtr Art::Render(const std::string& path, int w, int h) {
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out || !PaintBands(path, w, h, [&](const Canvas& band) { band.Into(out.get(), band.top); })) return nullptr;
-    return out;
-}
-
-Picture Art::Texture(Painter& painter, const std::string& path, float w, float h, float alpha) {
-    const float scale = painter.OutputScale();
-    if (!(w * scale >= 1) || !(h * scale >= 1)) return {};
-    frame = painter.Frame();
-    const auto exact = std::make_tuple(path, Bucket(w * scale, true), Bucket(h * scale, true));
-    Made* made = textures.Find(exact, frame);
-    const bool few = sizesMade[path] < kExactSizes;
-    const auto key = few ? exact : std::make_tuple(path, Bucket(w * scale, false), Bucket(h * scale, false));
-    if (!made) made = textures.Find(key, frame);
-    if (!made) {
-        // Painted band by band straight into the texture: no picture-sized copy on the way.
-        const int pw = std::get<1>(key), ph = std::get<2>(key);
-        Made fresh;
-        fresh.texture = painter.MakeTexture(pw, ph);
-        SurfacePtr rows(fresh.texture ? SDL_CreateRGBSurfaceWithFormat(0, pw, std::clamp(kBandPixels / pw, 1, ph), 32,
-                                                                       SDL_PIXELFORMAT_ARGB8888)
-                                      : nullptr);
-        OpaqueArea opaque(pw);
-        const bool drawn = rows && PaintBands(path, pw, ph, [&](const Canvas& band) {
-                               band.Into(rows.get(), 0);
-                               opaque.AddRows(rows->pixels, rows->pitch, band.rows);
-                               const SDL_Rect at{0, band.top, pw, band.rows};
-                               SDL_UpdateTexture(fresh.texture.get(), &at, rows->pixels, rows->pitch);
-                           });
-        const SDL_Rect core = opaque.Best();
-        fresh.opaque = core.w == pw && core.h == ph;
-        if (drawn) SetOpaqueTexels(fresh.texture.get(), core);
-        if (!drawn) fresh = {};
-        ++sizesMade[path];
-        made = &textures.Put(key, std::move(fresh),
-                             drawn ? static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4 + 64 : 64, frame);
-    }
-    SDL_Texture* t = made->texture.get();
-    if (t) SDL_SetTextureBlendMode(t, made->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return {t, w, h};
-}
-
-void Art::EndFrame(uint64_t drawn) {
-    textures.Trim(drawn);
-    glyphs.Trim(drawn);
+bool Art::Render(const std::string& path, int w, int h, ArgbImage& out) {
+    out = {};
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!PaintBands(path, w, h, [&](int top, int rows, const uint32_t* pixels) {
+            std::copy(pixels, pixels + static_cast<size_t>(rows) * static_cast<size_t>(w),
+                      px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(top) * static_cast<size_t>(w)));
+        }))
+        return false;
+    out = {w, h, std::move(px)};
+    return true;
 }
 
 }  // namespace sb
