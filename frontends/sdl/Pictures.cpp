@@ -117,6 +117,8 @@ Pictures::~Pictures() {
     if (emojiFont) TTF_CloseFont(emojiFont);
 }
 
+size_t Pictures::CacheBytes() const { return emojis.Bytes() + textures.Bytes() + glyphs->Bytes(); }
+
 SurfacePtr Pictures::Render(const std::string& path, int w, int h) {
     if (w <= 0 || h <= 0 || w > Art::kMaxSide || h > Art::kMaxSide) return nullptr;
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));

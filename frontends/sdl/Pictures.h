@@ -45,7 +45,7 @@ public:
     // Lets the least recently used pictures go down to the caches' bounds; once per frame,
     // after the frame was drawn.
     void EndFrame();
-    size_t CacheBytes() const { return emojis.Bytes() + textures.Bytes() + glyphs->Bytes(); }
+    size_t CacheBytes() const;
     Art& art() { return *composer; }
 
     // A composite picture painted at w x h pixels (ARGB, straight alpha); null when it cannot be drawn.
