@@ -156,15 +156,10 @@ void DataFolder::Recover() {
     }
     for (const auto& [name, content] : *files) {
         if (!writable || !(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
-            // The journal stays on disk, and its files are held as an open commit: reads see
-            // them, and the next save writes them again with its own files under one journal,
-            // so nothing is saved on top of the half-applied step.
-            for (const auto& [rest, restContent] : *files) {
-                Held& h = HeldFor(rest);
-                h.removed = !restContent;
-                h.content = restContent.value_or(std::string());
-            }
-            journalLeft = true;
+            // The journal stays on disk and its step stays pending: reads see its files, and
+            // every save first tries to finish it (Commit), so nothing is saved on top of the
+            // half-applied step.
+            pendingRoll = std::move(*files);
             if (writable) Fail(error);
             return;
         }
@@ -188,7 +183,7 @@ void DataFolder::Fail(const std::string& error) {
 
 void DataFolder::Succeeded() {
     // Saving works again only once nothing of a failed save is still outstanding.
-    if (problem.empty() || !held.empty() || journalLeft) return;
+    if (problem.empty() || Outstanding()) return;
     Log::Info("Saving works again");
     problem.clear();
     if (onProblem) onProblem(problem);
@@ -209,6 +204,8 @@ DataFolder::Held& DataFolder::HeldFor(std::string_view name) {
 
 StorageBackend::Kind DataFolder::Stat(std::string_view name) const {
     if (const Held* h = FindHeld(name)) return h->removed ? StorageBackend::Kind::Missing : StorageBackend::Kind::File;
+    for (const auto& [pending, content] : pendingRoll)
+        if (pending == name) return content ? StorageBackend::Kind::File : StorageBackend::Kind::Missing;
     return backend->Stat(name);
 }
 
@@ -217,6 +214,8 @@ std::optional<std::string> DataFolder::Read(std::string_view name) const {
         if (h->removed) return std::nullopt;
         return h->later ? h->later() : h->content;
     }
+    for (const auto& [pending, content] : pendingRoll)
+        if (pending == name) return content;
     std::string error;
     auto text = backend->Read(name, error);
     if (!text && !error.empty()) Log::Error(error);
@@ -232,7 +231,7 @@ bool DataFolder::Write(std::string_view name, std::string content) {
 }
 
 bool DataFolder::Remove(std::string_view name) {
-    if (!FindHeld(name) && backend->Stat(name) == StorageBackend::Kind::Missing) return true;
+    if (!FindHeld(name) && Stat(name) == StorageBackend::Kind::Missing) return true;
     Held& h = HeldFor(name);
     h.content.clear();
     h.later = nullptr;
@@ -252,8 +251,33 @@ bool DataFolder::EndStep() {
     return --depth > 0 || Commit();
 }
 
+bool DataFolder::FinishRollForward() {
+    if (pendingRoll.empty()) return true;
+    std::string error;
+    for (const auto& [name, content] : pendingRoll) {
+        if (!(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
+            Fail(error);
+            return false;
+        }
+    }
+    Log::Info(fmt::format("Completed an interrupted save of {} files", pendingRoll.size()));
+    pendingRoll.clear();
+    if (!backend->Remove(kJournalFile, error)) {
+        journalLeft = true;
+        Fail(error);
+    }
+    return true;
+}
+
 bool DataFolder::Commit() {
-    if (held.empty()) return true;
+    // The interrupted step goes first; until it is whole on disk no other step is saved, and the
+    // journal on disk stays the one that completes it.
+    const bool rolling = !pendingRoll.empty();
+    if (!FinishRollForward()) return false;
+    if (held.empty()) {
+        if (rolling) Succeeded();
+        return true;
+    }
     for (Held& h : held) {
         if (h.later) {
             h.content = h.later();

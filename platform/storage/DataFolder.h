@@ -14,8 +14,8 @@
 // (step 2 and 3 again) and an incomplete or damaged one is discarded — its step never happened,
 // since no file is replaced before the journal is whole. So after a crash at any instant every
 // step is found done entirely or not at all. A roll-forward that cannot finish (a full disk)
-// keeps the journal and holds its files as a failed commit: reads see them, and the next save
-// writes them again together with its own files, under one journal.
+// keeps the journal and its files: reads see them, and every save first tries to finish the
+// roll-forward; until it does, no other step is saved (the step's files stay held).
 // The owner of the folder must hold it alone (FolderLock) before it is opened: recovery removes
 // temporary files and rolls journals that another running copy may be writing.
 //
@@ -85,7 +85,7 @@ public:
     uint64_t FailedSaves() const { return failedSaves; }
     std::function<void(const std::string&)> onProblem;
     // Whether files of a failed save are still waiting to be written.
-    bool Outstanding() const { return !held.empty() || journalLeft; }
+    bool Outstanding() const { return !held.empty() || !pendingRoll.empty() || journalLeft; }
 
     // The files moved aside as unreadable since the folder was opened: the name, and where the
     // copy is (as Describe says it).
@@ -132,6 +132,10 @@ private:
     std::string problem;
     uint64_t failedSaves = 0;
     bool journalLeft = false;  // a journal is on disk after its files were written
+    // The files of a journal whose roll-forward could not finish: read as saved, written before
+    // anything else is.
+    FileSet pendingRoll;
+    bool FinishRollForward();
     Recovery recovered;
     std::vector<SetAsideFile> setAside;
 };
