@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/JsonText.h"
 
 namespace sb {
 namespace {
@@ -196,18 +196,10 @@ VoiceLine VoiceLineOf(Library& library, const std::string& name) {
     const Json* voices = library.ContentFile("voices.json");
     if (voices && voices->is_object() && voices->contains(name) && (*voices)[name].is_object()) {
         const Json& j = (*voices)[name];
-        // A member of another type than its own is left at its default.
-        auto text = [&](const char* key, std::string& out) {
-            if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
-        };
-        auto number = [&](const char* key, int& out, int lo, int hi) {
-            if (auto it = j.find(key); it != j.end() && it->is_number())
-                out = static_cast<int>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
-        };
-        text("say", v.say);
-        text("voice", v.voice);
-        number("speed", v.speed, 80, 450);
-        number("pitch", v.pitch, 0, 99);
+        v.say = ValueOr(j, "say", std::string());
+        v.voice = ValueOr(j, "voice", v.voice);
+        v.speed = std::clamp(ValueOr(j, "speed", v.speed), 80, 450);
+        v.pitch = std::clamp(ValueOr(j, "pitch", v.pitch), 0, 99);
     }
     if (v.say.empty()) {
         std::string words;
