@@ -372,6 +372,7 @@ function readOrders(ops, words) {
     rec.r = Math.min(rec.r, clip[2]); rec.b = Math.min(rec.b, clip[3]);
     records.push(rec);
   }
+  records.end = i;
   return records;
 }
 
@@ -463,9 +464,11 @@ function paint() {
   frameTexts = texts(exports.sb_draw_texts(), exports.sb_draw_texts_size());
   textHashes = frameTexts.map(hashText);
   const base = exports.sb_draw_ops();
-  const ops = new Float32Array(exports.memory.buffer, base);
   const words = new Uint32Array(exports.memory.buffer, base);
-  const records = readOrders(ops, words);
+  const records = readOrders(new Float32Array(exports.memory.buffer, base), words);
+  // A copy of the orders to draw from: making a picture while drawing may grow the module's
+  // memory, which detaches every view of it.
+  const ops = new Float32Array(exports.memory.buffer, base, records.end).slice();
   const rects = damage(records);
   lastRecords = records;
   paintStats.frames++;
