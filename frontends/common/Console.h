@@ -1,7 +1,9 @@
 // The automation console: reads commands one per line ('#' starts a comment), answers queries
 // with one line of JSON each (flushed), and stops at the first command that fails, after
-// printing "error: WHAT". Frames are fixed steps of 1/60 s. Numbers are parsed whole or refused;
-// texts that are not UTF-8 are answered with replacement characters; a command never aborts.
+// printing "error: WHAT". Every front end runs it; `press` and `slide` reach only what a
+// player could tap there now (the scene walk's rule of which control a point reaches). Frames are fixed steps of 1/60
+// s. Numbers are parsed whole or refused; texts that are not UTF-8 are answered with replacement characters; a command
+// never aborts.
 #pragma once
 #include <functional>
 #include <iosfwd>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/SceneWalk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 
@@ -53,6 +56,9 @@ public:
     // choose from. False with the usage or the reason when a[0] is no binding.
     bool ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error);
     bool SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error);
+    // Where the controls are now, as the scene walk records them (nothing is drawn): what
+    // `press` and `slide` check a player could reach.
+    const std::vector<HitTarget>& Targets();
 
 private:
     void AddBuiltins();
@@ -61,6 +67,11 @@ private:
     // frames make, move or destroy nothing).
     const std::vector<Button*>& Buttons();
     std::vector<Button*> buttons;
+    // The targets are walked again only when something may have moved: a frame stepped, the
+    // trees' structure changed, or a command that is not a query ran.
+    SceneWalk walk;
+    uint64_t walkedFrame = 0, walkedStructure = 0;
+    bool walkValid = false;
     uint64_t buttonsVersion = 0;
     bool buttonsValid = false;
     Engine& engine;
