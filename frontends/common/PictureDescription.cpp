@@ -1,6 +1,7 @@
 #include "frontends/common/PictureDescription.h"
 
 #include "frontends/common/ContentColors.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/media/Library.h"
@@ -8,11 +9,6 @@
 namespace sb {
 namespace {
 constexpr std::string_view kItems = "Level1/";
-
-std::string StringOr(const Json& j, const char* key, std::string fallback) {
-    if (!j.contains(key) || !j[key].is_string()) return fallback;
-    return j[key].get<std::string>();
-}
 }  // namespace
 
 ItemPicture ItemPictureFor(Library& library, std::string_view path) {
@@ -23,8 +19,8 @@ ItemPicture ItemPictureFor(Library& library, std::string_view path) {
     if (!items || !items->is_object() || !items->contains(p.id) || !(*items)[p.id].is_object()) return p;
     const Json& item = (*items)[p.id];
     p.found = true;
-    p.emoji = StringOr(item, "emoji", "");
-    p.name = StringOr(item, "name", p.id);
+    p.emoji = ValueOr(item, "emoji", std::string());
+    p.name = ValueOr(item, "name", p.id);
     return p;
 }
 
@@ -36,16 +32,16 @@ PictureDescription DescribePicture(Library& library, const std::string& path) {
         if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
             const Json& j = (*pics)[path];
             d.known = true;
-            d.layered = j.contains("layers");
-            d.emoji = StringOr(j, "emoji", "");
+            d.composite = j.contains("layers");
+            d.emoji = ValueOr(j, "emoji", std::string());
             d.color = ContentColor(j.contains("color") ? j["color"] : Json(), d.color);
-            const std::string shape = StringOr(j, "shape", d.color.a > 0 ? "round" : "none");
+            const std::string shape = ValueOr(j, "shape", std::string(d.color.a > 0 ? "round" : "none"));
             d.shape = shape == "box"       ? Shape::Box
                       : shape == "round"   ? Shape::Round
                       : shape == "circle"  ? Shape::Circle
                       : shape == "shutter" ? Shape::Shutter
                                            : Shape::None;
-            d.label = StringOr(j, "label", "");
+            d.label = ValueOr(j, "label", std::string());
         } else if (const ItemPicture item = ItemPictureFor(library, path); item.found) {
             d.known = true;
             d.emoji = item.emoji;

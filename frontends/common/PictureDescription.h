@@ -27,9 +27,9 @@ struct PictureDescription {
     Shape shape = Shape::None;
     std::string label;  // drawn on the box when there is no emoji
     bool known = false;
-    bool layered = false;  // made of layers ("layers" in its entry)
+    bool composite = false;  // made of layers ("layers" in its entry)
 };
-// Fields of the wrong type read as absent; an unknown path is not known (and logs a warning).
+// Fields of the wrong type are content errors in the log and read as absent; an unknown path is not known (and logs a warning).
 PictureDescription DescribePicture(Library& library, const std::string& path);
 
 }  // namespace sb

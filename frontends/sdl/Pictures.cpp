@@ -30,7 +30,7 @@ Pictures::~Pictures() {
 const Pictures::Description& Pictures::Describe(const std::string& path) {
     if (auto it = descriptions.find(path); it != descriptions.end()) return it->second;
     const PictureDescription p = DescribePicture(library, path);
-    Description d{p.emoji, p.color, p.shape, p.label, p.known, p.layered};
+    Description d{p.emoji, p.color, p.shape, p.label, p.known, p.composite};
     return descriptions.emplace(path, std::move(d)).first->second;
 }
 

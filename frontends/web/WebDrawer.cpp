@@ -112,7 +112,7 @@ void WebDrawer::Picture(const std::string& path, const Quad& shown) {
         for (float v : {std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), width, std::ceil(q.h) + 1}) out.Add(v);
         q.fill = 1;
     }
-    if (d.layered) {
+    if (d.composite) {
         out.Begin(Op::Picture);
         out.AddText(path);
         for (float v : {q.cx, q.cy, q.w, q.h, q.angle}) out.Add(v);
