@@ -55,6 +55,7 @@ void Console::Answer(const Json& value) {
 }
 
 void Console::StepFrames(long frames) {
+    if (frameStepper) return frameStepper(frames);
     for (long i = 0; i < frames && !Stopped(); ++i) engine.Step(kFrame);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/FrameClock.h"
 #include "frontends/common/SceneWalk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
@@ -31,7 +32,7 @@ class Console {
 public:
     using Args = std::vector<std::string>;
     using Handler = std::function<bool(const Args& args, std::string& error)>;
-    static constexpr float kFrame = 1.f / 60.f;
+    static constexpr float kFrame = kFixedStep;
     // The longest `wait` and `frames` accept: an hour of play, so that no command runs for long.
     static constexpr double kMaxWaitSeconds = 3600;
     static constexpr long kMaxFrames = 216000;
@@ -45,7 +46,10 @@ public:
     // Every line of `in`; 0 at its end, 1 at the first failure (after printing the error).
     int Run(std::istream& in);
     void Answer(const Json& value);
+    // Steps frames of 1/60 s (`wait` and `frames` too) the front end's way: the window and the
+    // page draw each one; without a stepper the engine only steps. Stops early when the game quits.
     void StepFrames(long frames);
+    void SetFrameStepper(std::function<void(long frames)> stepper) { frameStepper = std::move(stepper); }
     bool Stopped() const { return engine.device.quitRequested; }
 
     // Splits a command line into words; "double quotes" keep spaces together.
@@ -78,6 +82,7 @@ private:
     ConsoleGame game;
     std::ostream& out;
     std::map<std::string, Handler, std::less<>> commands;
+    std::function<void(long frames)> frameStepper;
 };
 
 }  // namespace sb

@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "frontends/common/FrameClock.h"
 #include "frontends/common/PointerInput.h"
 #include "frontends/common/SceneWalk.h"
 #include "frontends/sdl/Compositor.h"
@@ -34,10 +35,6 @@
 namespace sb {
 namespace {
 constexpr int kCanvasW = 1280, kCanvasH = 720;
-constexpr float kFixedStep = 1.f / 60.f;
-// The longest frame the game is told about: after a stall it catches up in one ordinary step.
-constexpr float kMaxFrame = 1.f / 3.f;
-constexpr int64_t kMousePointer = -1;
 
 bool ParseSize(const std::string& v, int& w, int& h) {
     const auto x = v.find('x');
@@ -315,7 +312,7 @@ struct Window::Impl {
             SDL_Delay(20);
             return true;
         }
-        engine.Step(std::clamp(dt, 0.f, kMaxFrame));
+        engine.Step(std::clamp(dt, 0.f, kLongestFrame));
         input.ForgetStale();
         AdoptSound(false);
         if (sound) {
@@ -405,32 +402,7 @@ struct Window::Impl {
     void AddCommands() {
         console = std::make_unique<Console>(engine, game.console, out);
         // Waiting in the window draws every frame it advances.
-        console->AddCommand("wait", [this](const Console::Args& a, std::string& e) {
-            double seconds = 0;
-            try {
-                size_t used = 0;
-                if (a.size() != 1) throw 0;
-                seconds = std::stod(a[0], &used);
-                if (used != a[0].size() || !std::isfinite(seconds) || seconds < 0) throw 0;
-            } catch (...) {
-                return e = "wait takes seconds >= 0", false;
-            }
-            Frames(std::lround(seconds * 60.0));
-            return true;
-        });
-        console->AddCommand("frames", [this](const Console::Args& a, std::string& e) {
-            long n = 0;
-            try {
-                size_t used = 0;
-                if (a.size() != 1) throw 0;
-                n = std::stol(a[0], &used);
-                if (used != a[0].size() || n < 0) throw 0;
-            } catch (...) {
-                return e = "frames takes a count >= 0", false;
-            }
-            Frames(n);
-            return true;
-        });
+        console->SetFrameStepper([this](long frames) { Frames(frames); });
         // Runs a command and goes on when it fails (noted in the log), so that a tour of the
         // screens can be written before every screen's controls exist.
         console->AddCommand("try", [this](const Console::Args& a, std::string& e) {

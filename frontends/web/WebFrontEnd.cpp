@@ -15,10 +15,6 @@
 
 namespace sb::web {
 namespace {
-// The longest frame the game is told about: after a stall (a tab in the background) it
-// catches up in one ordinary step, as the window does.
-constexpr float kMaxFrame = 1.f / 3.f;
-
 // A listener as the console names it: Class.Operation, then `value` when it is a slider's, then
 // the bound arguments, each quoted when it holds a space; empty when no line could name it (a
 // console line ends at a '#', and a quote only groups words).
@@ -86,7 +82,7 @@ void WebFrontEnd::Frame(float dt) {
     if (engine.device.quitRequested) return;
     // The game is suspended while the page is hidden, as on a phone in the background.
     if (background) return;
-    if (!held) Advance(fixedSteps ? Console::kFrame : std::clamp(dt, 0.f, kMaxFrame));
+    if (!held) Advance(fixedSteps ? Console::kFrame : std::clamp(dt, 0.f, kLongestFrame));
     // Also the frames the console stepped since the last page frame are heard from here on.
     sound->Sync(engine);
 }
@@ -219,21 +215,8 @@ void WebFrontEnd::AddCommands() {
         return true;
     });
     // `wait S` and `frames N` step as the page's frames do, each one drawn, as in the window.
-    console->AddCommand("wait", [this](const Console::Args& a, std::string& e) {
-        double seconds = 0;
-        if (a.size() != 1 || a[0].find_first_not_of("0123456789.") != std::string::npos ||
-            !ReadWholeDouble(a[0], seconds) || seconds > Console::kMaxWaitSeconds)
-            return e = "wait takes seconds from 0 to 3600", false;
-        for (long i = std::lround(seconds * 60.0); i > 0 && !Quitting(); --i) Advance(Console::kFrame);
-        return true;
-    });
-    console->AddCommand("frames", [this](const Console::Args& a, std::string& e) {
-        long n = 0;
-        if (a.size() != 1 || a[0].empty() || a[0].find_first_not_of("0123456789") != std::string::npos ||
-            a[0].size() > 6 || (n = std::stol(a[0])) > Console::kMaxFrames)
-            return e = "frames takes a count from 0 to 216000", false;
-        for (; n > 0 && !Quitting(); --n) Advance(Console::kFrame);
-        return true;
+    console->SetFrameStepper([this](long frames) {
+        for (; frames > 0 && !Quitting(); --frames) Advance(Console::kFrame);
     });
     // `hold` stops the page's frames from stepping the game (they paint its last frame again)
     // and answers how many frames it has stepped; `release` lets them step it again. A test
