@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/PictureDescription.h"
+#include "frontends/common/RichText.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
 namespace {
-constexpr std::string_view kItems = "Level1/";
 constexpr float kPi = 3.14159265f;
 // Pictures inside pictures go this deep at most (a picture naming itself is a content error).
 constexpr int kMaxDepth = 6;
@@ -409,25 +409,21 @@ const ArtPicture* Art::Find(const std::string& path, std::string& problem) {
         } else {
             problem = "its description is not an object";
         }
-    } else if (path.starts_with(kItems)) {
-        const Json* items = library.ContentFile("items.json");
-        const std::string id = path.substr(kItems.size());
-        if (items && items->is_object() && items->contains(id) && (*items)[id].is_object()) {
-            ArtPicture p;
-            ArtLayer l;
-            l.kind = ArtLayer::Kind::Emoji;
-            l.source = ValueOr((*items)[id], "emoji", std::string());
-            l.w = l.h = 0.86f;
-            if (l.source.empty()) {
-                l.kind = ArtLayer::Kind::Text;
-                l.source = ValueOr((*items)[id], "name", id);
-                l.h = 0.2f;
-            }
-            p.layers.push_back(l);
-            picture = std::move(p);
-        } else {
-            problem = "no item " + id + " in content/items.json";
+    } else if (const ItemPicture item = ItemPictureFor(library, path); item.found) {
+        ArtPicture p;
+        ArtLayer l;
+        l.kind = ArtLayer::Kind::Emoji;
+        l.source = item.emoji;
+        l.w = l.h = 0.86f;
+        if (l.source.empty()) {
+            l.kind = ArtLayer::Kind::Text;
+            l.source = item.name;
+            l.h = 0.2f;
         }
+        p.layers.push_back(l);
+        picture = std::move(p);
+    } else if (!item.id.empty()) {
+        problem = "no item " + item.id + " in content/items.json";
     } else {
         problem = "no picture by that path in content/pictures.json";
     }

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"

@@ -12,43 +12,37 @@
 
 namespace sb::web {
 
-// The orders, named once: the enum below and the table the page reads them by
-// (sb_draw_op_names). Operands after each order:
-//   Rect     cx cy w h angle fill  r g b a
-//   Round    cx cy w h radius angle  r g b a
-//   Circle   cx cy radius  r g b a
-//   Emoji    text cx cy size angle alpha
-//   Clip     left top width height
-//   Unclip   -
-//   Label    align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span:
-//            text r g b a size flags(1 bold, 2 italic, 4 line break)
-//   Picture  path cx cy w h angle  r g b a: a picture of layers, painted by the module for the page
-//   Glow     cx cy w h radius width  r g b strength: a ring round a still rect, as the window's
-#define SB_DRAW_OPS(X) \
-    X(End, 0)          \
-    X(Rect, 1)         \
-    X(Round, 2)        \
-    X(Circle, 3)       \
-    X(Emoji, 4)        \
-    X(Clip, 5)         \
-    X(Unclip, 6)       \
-    X(Label, 7)        \
-    X(Picture, 8)      \
-    X(Glow, 9)
+// The ops, named once: the enum below, and the table the page reads by name (sb_draw_op_names
+// answers {"End":0,"Rect":1,...}), are both made from this list. Each op's numbers follow it
+// in the order its comment gives; the layout of every op is unchanged from the list's first
+// form, so a reader of bare numbers still reads it.
+#define SB_DRAW_OPS(X)                                                                            \
+    X(End, 0)    /* */                                                                            \
+    X(Rect, 1)   /* cx cy w h angle fill  r g b a */                                              \
+    X(Round, 2)  /* cx cy w h radius angle  r g b a */                                            \
+    X(Circle, 3) /* cx cy radius  r g b a */                                                      \
+    X(Emoji, 4)  /* text cx cy size angle alpha */                                                \
+    X(Clip, 5)   /* left top width height */                                                      \
+    X(Unclip, 6) /* */                                                                            \
+    /* Label: align cx cy rectW rectH angle scale boxW boxH  r g b a(tint)  spans, then per span: \
+       text r g b a size flags(1 bold, 2 italic, 4 line break) */                                 \
+    X(Label, 7)                                                                                   \
+    X(Picture, 8) /* path cx cy w h angle  r g b a: a picture of layers, painted by the module */ \
+    X(Glow, 9)    /* cx cy w h radius width  r g b strength: a ring round a still rect */
 
 enum class Op : int {
-#define SB_DRAW_OP(name, number) name = number,
-    SB_DRAW_OPS(SB_DRAW_OP)
-#undef SB_DRAW_OP
+#define SB_DRAW_OP_ENUM(name, number) name = number,
+    SB_DRAW_OPS(SB_DRAW_OP_ENUM)
+#undef SB_DRAW_OP_ENUM
 };
 
-// {"End":0,"Rect":1,...}
-inline std::string OpNamesJson() {
-    std::string out = "{";
-#define SB_DRAW_OP(name, number) out += std::string(out.size() > 1 ? "," : "") + "\"" #name "\":" #number;
-    SB_DRAW_OPS(SB_DRAW_OP)
-#undef SB_DRAW_OP
-    return out + "}";
+// {"End":0,"Rect":1,...}: the ops by name, for the page.
+inline std::string DrawOpNames() {
+    std::string json = "{";
+#define SB_DRAW_OP_NAME(name, number) json += std::string(json.size() > 1 ? "," : "") + "\"" #name "\":" #number;
+    SB_DRAW_OPS(SB_DRAW_OP_NAME)
+#undef SB_DRAW_OP_NAME
+    return json + "}";
 }
 
 class DrawList {

@@ -68,6 +68,17 @@ SB_EXPORT(sb_opened_urls) const char* sb_opened_urls() {
     return reply.c_str();
 }
 
+// The draw list's ops by name, {"End":0,"Rect":1,...}: the page reads the list through it.
+SB_EXPORT(sb_draw_op_names) const char* sb_draw_op_names() {
+    reply = sb::web::DrawOpNames();
+    return reply.c_str();
+}
+// The least side of a control's target for a finger, in canvas units (the page gives 44 CSS
+// pixels divided by its scale; 0 turns the enlarging off). Kept until the next call.
+SB_EXPORT(sb_min_target_size) void sb_min_target_size(float canvasUnits) {
+    if (frontEnd) frontEnd->SetMinTargetSize(canvasUnits >= 0 && canvasUnits < 1280 ? canvasUnits : 0);
+}
+
 SB_EXPORT(sb_draw_ops) const float* sb_draw_ops() { return frontEnd->Drawing().Ops().data(); }
 SB_EXPORT(sb_draw_texts) const char* sb_draw_texts() { return frontEnd->Drawing().Texts().data(); }
 SB_EXPORT(sb_draw_texts_size) uint32_t sb_draw_texts_size() { return frontEnd->Drawing().Texts().size(); }
@@ -101,9 +112,3 @@ SB_EXPORT(sb_clip_samples) const float* sb_clip_samples(const char* name) {
 }
 SB_EXPORT(sb_clip_samples_size) uint32_t sb_clip_samples_size() { return static_cast<uint32_t>(samples.size()); }
 SB_EXPORT(sb_sound_rate) int sb_sound_rate() { return sb::web::WebSound::kRate; }
-
-// The drawing orders' numbers by name, as JSON: {"End":0,"Rect":1,...}.
-SB_EXPORT(sb_draw_op_names) const char* sb_draw_op_names() {
-    static const std::string names = sb::web::OpNamesJson();
-    return names.c_str();
-}

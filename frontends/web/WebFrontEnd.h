@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
+#include "frontends/common/PointerInput.h"
+#include "frontends/common/SceneWalk.h"
 #include "frontends/web/DrawList.h"
 #include "frontends/web/SessionScript.h"
 #include "frontends/web/WebDrawer.h"
@@ -59,43 +61,30 @@ public:
     std::string TakeOpenedUrls();
     bool Quitting() const { return engine.device.quitRequested; }
 
+    // The least side of a control's target for a finger, in canvas units (the page sets 44 CSS
+    // pixels at its scale); 0 for the mouse's exact rects.
+    void SetMinTargetSize(float canvasUnits) { walk.SetMinTargetSize(canvasUnits); }
+
 private:
-    struct Pointer {
-        Button* button = nullptr;
-        Slider* slider = nullptr;
-        Scrollbar* scrollbar = nullptr;
-        HitTarget rect{};
-        float grab = 0;              // where on the scroll bar's handle it was taken, as a value
-        ScrollView* list = nullptr;  // the list under the press, which a drag moves
-        float downY = 0, lastY = 0;
-        bool dragging = false;
-    };
     // One step of the game, then its drawing (the sound follows once a page frame).
     void Advance(float dt);
     void Draw();
-    void ForgetStale();
     // Writes down a tap or a slider's move for the session's script, named as the window's
     // `click` and the console's `slide` would choose the control.
     void WriteTap(Button* button);
     void WriteSlide(Slider* slider);
-    const HitTarget* TargetAt(float x, float y) const;
-    void Drag(Pointer& p, float x, float y);
     void AddCommands();
     const HitTarget* ReachableButton(const Console::Args& a, std::string& e);
-    const HitTarget* DrawnRect(const Button* b, const Slider* s) const;
-    bool Reaches(const HitTarget& own, float x, float y, std::string& why) const;
 
     Engine engine;
     WebGame game;
     std::ostringstream answers;
     std::unique_ptr<sb::Console> console;
-    WebDrawer drawer;
     DrawList drawing;
+    SceneWalk walk;
+    WebDrawer drawer;
+    PointerInput input;
     std::unique_ptr<WebSound> sound;
-    std::map<int, Pointer> pointers;
-    std::vector<Button*> pressed;
-    uint64_t sceneLoads = 0;
-    uint64_t drawnSceneLoads = ~uint64_t{0};
     size_t urlsTaken = 0;
     bool background = false;
     bool fixedSteps = false;

@@ -16,7 +16,7 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "frontends/common/Art.h"
-#include "frontends/sdl/Motion.h"
+#include "frontends/common/Motion.h"
 #include "frontends/sdl/Painter.h"
 #include "frontends/sdl/Pictures.h"
 #include "platform/media/Animation.h"
