@@ -12,6 +12,7 @@
 #include "platform/engine/Numbers.h"
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
 
 namespace sb {
 namespace {
@@ -99,9 +100,23 @@ bool Console::Execute(std::string_view line, std::string& error) {
     return done;
 }
 
+ButtonReach Console::ReachButton(const Args& a, const std::vector<HitTarget>& targets, const std::string& command,
+                                 std::string& error) {
+    std::vector<Button*> found;
+    if (!ButtonsBoundTo(a, 1, found, error)) return error = command + " takes Class.Operation [ARG...]", ButtonReach{};
+    if (found.empty()) return error = "no button a player can tap is bound to " + a[0], ButtonReach{};
+    return ReachableButton(targets, found, a[0], error);
+}
+
 const std::vector<HitTarget>& Console::Targets() {
     if (walkValid && walkedFrame == engine.frameCount && walkedStructure == GameObject::StructureVersion())
         return walk.Targets();
+    // A press between frames is the next frame's input, and that frame lays its grids out before
+    // anything is drawn: entries a command just added are judged where they will be, not piled
+    // up where they were made.
+    engine.ForEachObject([](GameObject& o) {
+        if (auto* grid = o.GetComponent<GridLayout>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
+    });
     walk.Draw(engine, {}, nullptr);
     walkedFrame = engine.frameCount;
     walkedStructure = GameObject::StructureVersion();
@@ -188,14 +203,11 @@ void Console::AddBuiltins() {
         return true;
     });
     AddCommand("press", [this](const Args& a, std::string& e) {
-        std::vector<Button*> found;
-        if (!ButtonsBoundTo(a, 1, found, e)) return e = "press takes Class.Operation [ARG...]", false;
-        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], false;
-        // Only what a tap at the button's centre would reach: not one under a pop-up, a hint or
-        // a panel, nor one scrolled out of its list's view.
-        const HitTarget* reached = ReachableButton(Targets(), found, a[0], e);
-        if (!reached) return false;
-        engine.Click(reached->button);
+        // Only what a player's tap would reach: not a button under a pop-up, a hint or a panel,
+        // nor one off the canvas or scrolled out of its list's view.
+        const ButtonReach reached = ReachButton(a, Targets(), "press", e);
+        if (!reached.target) return false;
+        engine.Click(reached.target->button);
         return true;
     });
     AddCommand("slide", [this](const Args& a, std::string& e) {
@@ -208,7 +220,8 @@ void Console::AddBuiltins() {
             for (Slider* s : found) {
                 const HitTarget* own = DrawnRect(Targets(), nullptr, s);
                 std::string why = "is not drawn";
-                if (own && Reaches(Targets(), *own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) {
+                float x = 0, y = 0;
+                if (own && ReachablePoint(Targets(), *own, x, y, why)) {
                     reached = s;
                     break;
                 }
@@ -233,7 +246,8 @@ void Console::AddBuiltins() {
         for (const auto& t : Targets())
             if (t.scrollbar == bar && !own) own = &t;
         std::string why = "is not drawn";
-        if (!own || !Reaches(Targets(), *own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why))
+        float x = 0, y = 0;
+        if (!own || !ReachablePoint(Targets(), *own, x, y, why))
             return e = (own ? Describe(*own) : a[0]) + " " + why, false;
         bar->SetValue(static_cast<float>(value));
         return true;

@@ -60,6 +60,11 @@ public:
     // choose from. False with the usage or the reason when a[0] is no binding.
     bool ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error);
     bool SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error);
+    // The button a command names (a[0] Class.Operation, then its bound arguments) that a tap
+    // among `targets` would reach, and where: what `press` presses, the window's `click` clicks
+    // and the page's `locate` answers. None with the usage (naming `command`) or the reason.
+    ButtonReach ReachButton(const Args& a, const std::vector<HitTarget>& targets, const std::string& command,
+                            std::string& error);
     // Where the controls are now, as the scene walk records them (nothing is drawn): what
     // `press` and `slide` check a player could reach.
     const std::vector<HitTarget>& Targets();

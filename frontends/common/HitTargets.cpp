@@ -116,16 +116,38 @@ bool Reaches(const std::vector<HitTarget>& targets, const HitTarget& own, float 
     return why = "is covered by " + Describe(t), false;
 }
 
-const HitTarget* ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
-                                 const std::string& name, std::string& why) {
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
+                    std::string& why) {
+    const float cx = (own.left + own.right) / 2, cy = (own.top + own.bottom) / 2;
+    if (Reaches(targets, own, cx, cy, why)) return x = cx, y = cy, true;
+    // A grid of points over the rect (2 units in from its edges), the nearest to the centre first.
+    constexpr int kSteps = 8;
+    const float l = own.left + 2, t = own.top + 2, w = own.right - own.left - 4, h = own.bottom - own.top - 4;
+    if (w <= 0 || h <= 0) return false;
+    float bestX = 0, bestY = 0, best = -1;
+    std::string ignored;
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const float px = l + w * static_cast<float>(i) / kSteps, py = t + h * static_cast<float>(j) / kSteps;
+            const float d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            if ((best < 0 || d < best) && Reaches(targets, own, px, py, ignored)) best = d, bestX = px, bestY = py;
+        }
+    if (best < 0) return false;
+    x = bestX;
+    y = bestY;
+    return true;
+}
+
+ButtonReach ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
+                            const std::string& name, std::string& why) {
     for (Button* b : found) {
         const HitTarget* own = DrawnRect(targets, b, nullptr);
         std::string reason = "is not drawn";
-        if (own && Reaches(targets, *own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, reason))
-            return own;
+        ButtonReach r{own};
+        if (own && ReachablePoint(targets, *own, r.x, r.y, reason)) return r;
         if (b == found.front()) why = (own ? Describe(*own) : name) + " " + reason;
     }
-    return nullptr;
+    return {};
 }
 
 }  // namespace sb

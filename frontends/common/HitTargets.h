@@ -66,10 +66,19 @@ const HitTarget* DrawnRect(const std::vector<HitTarget>& targets, const Button* 
 // Whether a tap at a point reaches the control `own` is a rect of; otherwise why not ("is off
 // the canvas", "is covered by …", "is not drawn").
 bool Reaches(const std::vector<HitTarget>& targets, const HitTarget& own, float x, float y, std::string& why);
-// Of the buttons a command chose (in scene order), the drawn rect of the first one a tap at its
-// centre reaches; null with the reason about the first one otherwise (`name` names it when it
-// is not drawn at all).
-const HitTarget* ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
-                                 const std::string& name, std::string& why);
+// Where a tap reaches a button: its drawn rect, and the point of it a tap goes to.
+struct ButtonReach {
+    const HitTarget* target = nullptr;  // null: none of them can be reached
+    float x = 0, y = 0;
+};
+// The point of a control's own rect nearest its centre that a tap reaches (the centre when
+// nothing covers it; beside a popup that covers the middle of a backdrop, the backdrop's
+// uncovered part); false with the reason about the centre otherwise.
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
+                    std::string& why);
+// Of the buttons a command chose (in scene order), the first one a tap reaches, and where; none
+// with the reason about the first one otherwise (`name` names it when it is not drawn at all).
+ButtonReach ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
+                            const std::string& name, std::string& why);
 
 }  // namespace sb

@@ -453,7 +453,7 @@ struct Window::Impl {
         // Succeeds when a player could click that button now (as `click` finds it), without
         // clicking: `until S see ...` waits for a screen to settle.
         console->AddCommand(
-            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
+            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e).target != nullptr; });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
             if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
@@ -555,24 +555,22 @@ struct Window::Impl {
         if (SDL_PushEvent(&e) < 0) Fail("push mouse event");
     }
 
-    // The drawn button that `press` would choose from whose centre the player can reach now
-    // (the first such in scene order); null with the reason about the first one otherwise.
-    const HitTarget* ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
-        std::vector<Button*> found;
-        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = command + " takes Class.Operation [ARG...]", nullptr;
-        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
+    // The drawn button that `press` would choose and where a tap reaches it now, in what the
+    // window shows.
+    ButtonReach ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
         ShowFrame();
-        return sb::ReachableButton(walk.Targets(), found, a[0], e);
+        return console->ReachButton(a, walk.Targets(), command, e);
     }
 
-    // `click Class.Operation [ARG...]`: a mouse press and release at the centre of that
-    // button, through SDL's event queue and the window's hit testing, then one frame.
+    // `click Class.Operation [ARG...]`: a mouse press and release where `press` would tap that
+    // button (its centre, unless something covers that), through SDL's event queue and the
+    // window's hit testing, then one frame.
     bool Click(const Console::Args& a, std::string& e) {
-        const HitTarget* chosen = ReachableButton("click", a, e);
-        if (!chosen) return false;
-        Button* target = chosen->button;
-        const std::string name = Describe(*chosen);
-        const float x = (chosen->left + chosen->right) / 2, y = (chosen->top + chosen->bottom) / 2;
+        const ButtonReach chosen = ReachableButton("click", a, e);
+        if (!chosen.target) return false;
+        Button* target = chosen.target->button;
+        const std::string name = Describe(*chosen.target);
+        const float x = chosen.x, y = chosen.y;
         lastTap = nullptr;
         PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
         PushMouse(SDL_MOUSEBUTTONUP, x, y);

@@ -96,8 +96,8 @@ void WebFrontEnd::Advance(float dt) {
 void WebFrontEnd::WriteTap(Button* button) {
     const std::string line = button->onClick.empty() ? "" : LineFor(button->onClick.front(), "");
     std::string why;
-    const HitTarget* chosen = line.empty() ? nullptr : ReachableButton(sb::Console::Split(line), why);
-    if (!chosen || chosen->button != button)
+    const ButtonReach chosen = line.empty() ? ButtonReach{} : ReachableButton(sb::Console::Split(line), why);
+    if (!chosen.target || chosen.target->button != button)
         return script.Lose("a tap on " + button->gameObject()->Path() + ", which `click` does not name");
     script.Add(engine.frameCount, "click " + line, 1);
 }
@@ -152,14 +152,11 @@ std::string WebFrontEnd::Console(const std::string& line) {
     return answers.str();
 }
 
-// The drawn button that `press` would choose from whose centre the player can reach now, as
-// the window's `click` finds it; null with the reason about the first one otherwise.
-const HitTarget* WebFrontEnd::ReachableButton(const Console::Args& a, std::string& e) {
-    std::vector<Button*> found;
-    if (!console->ButtonsBoundTo(a, 1, found, e)) return e = "locate takes Class.Operation [ARG...]", nullptr;
-    if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
-    if (!walk.Current(engine)) return e = "the scene has not been drawn yet", nullptr;
-    return sb::ReachableButton(walk.Targets(), found, a[0], e);
+// The drawn button that `press` would choose and where a tap reaches it now, as the window's
+// `click` finds it in the last frame drawn.
+ButtonReach WebFrontEnd::ReachableButton(const Console::Args& a, std::string& e) {
+    if (!walk.Current(engine)) return e = "the scene has not been drawn yet", ButtonReach{};
+    return console->ReachButton(a, walk.Targets(), "locate", e);
 }
 
 void WebFrontEnd::AddCommands() {
@@ -167,16 +164,16 @@ void WebFrontEnd::AddCommands() {
     console = std::make_unique<sb::Console>(engine, consoleGame, answers);
     console->AddCommand("ads", services::AdsSandboxCommand);
     // `locate Class.Operation [ARG...]`: where on the 1280 x 720 canvas a player would tap that
-    // button now (the centre of the one `click` in the window would choose), as drawn in the
+    // button now (where the window's `click` would tap it), as drawn in the
     // last frame; fails when something covers it. The page's tests tap there with the mouse or
     // a finger.
     console->AddCommand("locate", [this](const Console::Args& a, std::string& e) {
-        const HitTarget* t = ReachableButton(a, e);
-        if (!t) return false;
+        const ButtonReach reach = ReachableButton(a, e);
+        if (!reach.target) return false;
         // Beside the point, the area a tap there may land on (grown for a finger).
-        const HitArea area = AreaOf(*t, walk.MinTargetSize());
-        console->Answer(Json{{"x", (t->left + t->right) / 2},
-                             {"y", (t->top + t->bottom) / 2},
+        const HitArea area = AreaOf(*reach.target, walk.MinTargetSize());
+        console->Answer(Json{{"x", reach.x},
+                             {"y", reach.y},
                              {"hit", {area.left, area.top, area.right - area.left, area.bottom - area.top}}});
         return true;
     });

@@ -74,7 +74,7 @@ private:
     void WriteTap(Button* button);
     void WriteSlide(Slider* slider);
     void AddCommands();
-    const HitTarget* ReachableButton(const Console::Args& a, std::string& e);
+    ButtonReach ReachableButton(const Console::Args& a, std::string& e);
 
     Engine engine;
     WebGame game;

@@ -265,7 +265,7 @@ TEST_F(WindowInput, ClickTapsTheButtonWhereItIsDrawnOrSaysWhatCoversIt) {
     } cases[] = {
         {"click Recorder.Tap Front", "Front", ""},
         {"click Recorder.Tap Back", "", "Recorder.Tap (Canvas/Back) is covered by Recorder.Tap (Canvas/Front)"},
-        {"click Recorder.Tap Under", "", "Recorder.Tap (Canvas/Under) is covered by (Canvas/Cover)"},
+        {"click Recorder.Tap Under", "Under", ""},  // beside the panel over its middle
         {"click Recorder.Tap Off", "", "no button a player can tap is bound to Recorder.Tap"},
         {"click Recorder.Tap Labelled", "Labelled", ""},
         {"tap 430 360", "Under", ""},
