@@ -213,6 +213,8 @@ class Player {
     const windowFile = path.join(shots, `window-${this.input.name}-${name}.png`);
     const frame = (await this.game("hold"))[0];
     await this.page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
+    // The painter may be a frame behind on its worker.
+    await this.page.evaluate(() => window.shutterbid.painting());
     await this.page.screenshot({ path: file });
     await this.game(`script add screenshot "${windowFile}"`);
     const answers = [];
