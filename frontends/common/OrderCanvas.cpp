@@ -54,7 +54,7 @@ void OrderCanvas::Emoji(const std::string& emoji, float cx, float cy, float size
 }
 
 void OrderCanvas::Text(const std::string& text, const TextStyle& style, int align, float boxW, float boxH,
-                     const Quad& rect, float scale) {
+                       const Quad& rect, float scale) {
     const auto spans = ParseRichText(text, style);
     out.Begin(DrawOp::Label);
     for (float v : {static_cast<float>(align), rect.cx, rect.cy, rect.w, rect.h, rect.angle, scale, boxW, boxH})

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/OrderList.h"
 #include "frontends/common/PictureDescription.h"
 #include "frontends/common/SceneCanvas.h"
-#include "frontends/common/OrderList.h"
 
 namespace sb {
 

@@ -285,9 +285,12 @@ private:
     bool BackToSelection() {
         if (Scene() == "SelectionScene") return true;
         // The inventory's hint covers the settings button until its OK is pressed, as a player does.
-        if (!Until([&] { return TryPress("SettingPopup.settingPanelOpen") || (TryPress("InventoryData.OkBtnPress"), false); },
-                   10))
-            return Fail("no settings button");
+        const auto openSettings = [&] {
+            if (TryPress("SettingPopup.settingPanelOpen")) return true;
+            TryPress("InventoryData.OkBtnPress");
+            return false;
+        };
+        if (!Until(openSettings, 10)) return Fail("no settings button");
         return Cmd("press SettingPopup.SelectionBtn") && Reach("SelectionScene");
     }
 
