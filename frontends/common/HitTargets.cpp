@@ -116,8 +116,7 @@ bool Reaches(const std::vector<HitTarget>& targets, const HitTarget& own, float 
     return why = "is covered by " + Describe(t), false;
 }
 
-bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
-                    std::string& why) {
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y, std::string& why) {
     const float cx = (own.left + own.right) / 2, cy = (own.top + own.bottom) / 2;
     if (Reaches(targets, own, cx, cy, why)) return x = cx, y = cy, true;
     // A grid of points over the rect (2 units in from its edges), the nearest to the centre first.

@@ -74,8 +74,7 @@ struct ButtonReach {
 // The point of a control's own rect nearest its centre that a tap reaches (the centre when
 // nothing covers it; beside a popup that covers the middle of a backdrop, the backdrop's
 // uncovered part); false with the reason about the centre otherwise.
-bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
-                    std::string& why);
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y, std::string& why);
 // Of the buttons a command chose (in scene order), the first one a tap reaches, and where; none
 // with the reason about the first one otherwise (`name` names it when it is not drawn at all).
 ButtonReach ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,

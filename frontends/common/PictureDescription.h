@@ -29,7 +29,8 @@ struct PictureDescription {
     bool known = false;
     bool composite = false;  // made of layers ("layers" in its entry)
 };
-// Fields of the wrong type are content errors in the log and read as absent; an unknown path is not known (and logs a warning).
+// Fields of the wrong type are content errors in the log and read as absent; an unknown path is
+// not known (and logs a warning).
 PictureDescription DescribePicture(Library& library, const std::string& path);
 
 }  // namespace sb

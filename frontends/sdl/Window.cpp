@@ -24,8 +24,8 @@
 #include "frontends/common/SceneWalk.h"
 #include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/Painter.h"
+#include "frontends/sdl/PainterCanvas.h"
 #include "frontends/sdl/Pictures.h"
-#include "frontends/sdl/SceneDrawer.h"
 #include "frontends/sdl/Sound.h"
 #include "frontends/sdl/WindowBench.h"
 #include "platform/engine/Log.h"
@@ -119,7 +119,7 @@ struct Window::Impl {
     std::unique_ptr<Painter> painter;
     std::unique_ptr<Pictures> pictures;
     SceneWalk walk;
-    std::unique_ptr<SceneDrawer> drawer;
+    std::unique_ptr<PainterCanvas> drawer;
     PointerInput input{engine, walk};
     std::unique_ptr<WindowSound> sound;
     // The audio device opens on a worker while the first frames draw: a slow or missing sound
@@ -452,8 +452,9 @@ struct Window::Impl {
         console->AddCommand("click", [this](const Console::Args& a, std::string& e) { return Click(a, e); });
         // Succeeds when a player could click that button now (as `click` finds it), without
         // clicking: `until S see ...` waits for a screen to settle.
-        console->AddCommand(
-            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e).target != nullptr; });
+        console->AddCommand("see", [this](const Console::Args& a, std::string& e) {
+            return ReachableButton("see", a, e).target != nullptr;
+        });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
             if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
@@ -680,7 +681,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowGame game, const Wind
     SDL_SetRenderDrawBlendMode(d->renderer, SDL_BLENDMODE_BLEND);
     d->painter = std::make_unique<Painter>(d->renderer);
     d->pictures = std::make_unique<Pictures>(*d->painter, engine.library);
-    d->drawer = std::make_unique<SceneDrawer>(*d->painter, *d->pictures);
+    d->drawer = std::make_unique<PainterCanvas>(*d->painter, *d->pictures);
     d->SetPlainDrawing(options.plainDrawing);
     d->UpdateOutputScale();
     d->paced = !software && !options.fixedStep;

@@ -284,7 +284,13 @@ private:
 
     bool BackToSelection() {
         if (Scene() == "SelectionScene") return true;
-        if (!Until([&] { return TryPress("SettingPopup.settingPanelOpen"); }, 10)) return Fail("no settings button");
+        // The inventory's hint covers the settings button until its OK is pressed, as a player does.
+        const auto openSettings = [&] {
+            if (TryPress("SettingPopup.settingPanelOpen")) return true;
+            TryPress("InventoryData.OkBtnPress");
+            return false;
+        };
+        if (!Until(openSettings, 10)) return Fail("no settings button");
         return Cmd("press SettingPopup.SelectionBtn") && Reach("SelectionScene");
     }
 

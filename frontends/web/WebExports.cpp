@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frontends/web/DrawList.h"
+#include "frontends/common/OrderList.h"
 #include "frontends/web/WebFrontEnd.h"
 #include "frontends/web/WebPictures.h"
 #include "frontends/web/WebSound.h"
@@ -70,7 +70,7 @@ SB_EXPORT(sb_opened_urls) const char* sb_opened_urls() {
 
 // The draw list's ops by name, {"End":0,"Rect":1,...}: the page reads the list through it.
 SB_EXPORT(sb_draw_op_names) const char* sb_draw_op_names() {
-    reply = sb::web::DrawOpNames();
+    reply = sb::DrawOpNames();
     return reply.c_str();
 }
 // The least side of a control's target for a finger, in canvas units (the page gives 44 CSS

@@ -54,7 +54,7 @@ WebFrontEnd::WebFrontEnd(EngineConfig config, WebGame g)
 
 WebFrontEnd::~WebFrontEnd() = default;
 
-const DrawList& WebFrontEnd::SoundOrders() const { return sound->Orders(); }
+const OrderList& WebFrontEnd::SoundOrders() const { return sound->Orders(); }
 
 bool WebFrontEnd::Start(const std::string& scene, bool fixed) {
     fixedSteps = held = fixed;

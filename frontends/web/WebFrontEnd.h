@@ -13,11 +13,11 @@
 #include <string>
 
 #include "frontends/common/Console.h"
+#include "frontends/common/OrderCanvas.h"
+#include "frontends/common/OrderList.h"
 #include "frontends/common/PointerInput.h"
 #include "frontends/common/SceneWalk.h"
-#include "frontends/web/DrawList.h"
 #include "frontends/web/SessionScript.h"
-#include "frontends/web/WebDrawer.h"
 #include "platform/engine/Engine.h"
 
 namespace sb::web {
@@ -55,8 +55,8 @@ public:
     // A console line; the answer lines, or "error: WHAT".
     std::string Console(const std::string& line);
 
-    const DrawList& Drawing() const { return drawing; }
-    const DrawList& SoundOrders() const;
+    const OrderList& Drawing() const { return drawing; }
+    const OrderList& SoundOrders() const;
     // Web addresses the game asked to open since the last call, one per line.
     std::string TakeOpenedUrls();
     bool Quitting() const { return engine.device.quitRequested; }
@@ -80,9 +80,9 @@ private:
     WebGame game;
     std::ostringstream answers;
     std::unique_ptr<sb::Console> console;
-    DrawList drawing;
+    OrderList drawing;
     SceneWalk walk;
-    WebDrawer drawer;
+    OrderCanvas drawer;
     PointerInput input;
     std::unique_ptr<WebSound> sound;
     size_t urlsTaken = 0;

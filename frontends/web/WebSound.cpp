@@ -7,7 +7,7 @@ namespace sb::web {
 void WebSound::Sync(Engine& engine) {
     orders.Clear();
     follower.Sync(engine);
-    orders.Begin(Op::End);
+    orders.Begin(DrawOp::End);
 }
 
 ClipSamples WebSound::Samples(Library& library, const std::string& name) {

@@ -10,7 +10,7 @@
 
 #include "frontends/common/SoundFollower.h"
 #include "frontends/common/SoundRecipes.h"
-#include "frontends/web/DrawList.h"
+#include "frontends/common/OrderList.h"
 #include "platform/engine/Engine.h"
 
 namespace sb::web {
@@ -19,7 +19,7 @@ class WebSound : SoundOutput {
 public:
     // The orders that bring the page's channels to the sources' state now (after a frame).
     void Sync(Engine& engine);
-    const DrawList& Orders() const { return orders; }
+    const OrderList& Orders() const { return orders; }
     // The page's sound: mono at this many samples a second.
     static constexpr int kRate = 22050;
     // The samples of a clip of the content, made by its recipe at kRate, -1..1 (empty when the
@@ -39,7 +39,7 @@ private:
         float volume = 1;
         bool paused = false;
     };
-    DrawList orders;
+    OrderList orders;
     SoundFollower follower{*this};
     // The channels started and not stopped: a one-shot that ran to its end stays until its
     // source lets it go.

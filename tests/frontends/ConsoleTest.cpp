@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, PressRefusesAButtonAPlayerCouldNotReach) {
     };
     place(bound(root, "Under", 10), 0, 0, 200, 100);
     place(root->CreateChild("Sheet"), 0, 0, 400, 200)->AddComponent<Image>();  // drawn over Under
-    place(bound(root, "Away", 11), 1000, 0, 100, 60);                           // off the canvas
+    place(bound(root, "Away", 11), 1000, 0, 100, 60);                          // off the canvas
     GameObject* list = place(root->CreateChild("List"), 0, -250, 300, 100);
     list->AddComponent<ScrollView>();
     place(bound(list, "Hidden", 12), 0, 200, 100, 60);  // scrolled out of the list's view

@@ -68,8 +68,8 @@ private:
         Clip clip{-1e9f, -1e9f, 1e9f, 1e9f};
         // The walk cuts nested clips to each other; the innermost is what is in force.
         if (!clips.empty()) clip = clips.back();
-        shapes.push_back({std::move(what), cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, clip.l, clip.t, clip.r,
-                          clip.b, c});
+        shapes.push_back(
+            {std::move(what), cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, clip.l, clip.t, clip.r, clip.b, c});
     }
 };
 
@@ -166,12 +166,11 @@ TEST_F(SceneWalkTest, AListDrawsAndTakesTapsOnlyInsideItsRect) {
         float x, y;
         const char* reached;
     } cases[] = {
-        {640, 320, "Row0"},
-        {640, 445, "Row2"},   // the part of the third row inside the list
-        {640, 480, ""},       // the same row below the list, over nothing
-        {640, 505, "Below"},  // the same row over the button drawn before the list
-        {640, 555, "Below"},  // the fourth row, wholly out of view, over the button
-        {640, 600, ""},       // the fourth row over nothing
+        {640, 320, "Row0"},  {640, 445, "Row2"},  // the part of the third row inside the list
+        {640, 480, ""},                           // the same row below the list, over nothing
+        {640, 505, "Below"},                      // the same row over the button drawn before the list
+        {640, 555, "Below"},                      // the fourth row, wholly out of view, over the button
+        {640, 600, ""},                           // the fourth row over nothing
     };
     for (const auto& c : cases) EXPECT_EQ(Reached(c.x, c.y), c.reached) << c.x << "," << c.y;
     EXPECT_NE(walk.ScrollAt(*engine, 640, 400), nullptr);
@@ -221,11 +220,11 @@ TEST_F(SceneWalkTest, PointerTapsDragsAndEnlargesTargetsForAFinger) {
         return taps().taps.empty() ? std::string() : taps().taps.front();
     };
     EXPECT_EQ(tap(640, 320, 640, 320), "Row0");
-    EXPECT_EQ(tap(640, 320, 640, 326), "Row0");       // a finger's tremble is still a tap
-    EXPECT_EQ(tap(640, 320, 640, 340), "");           // far enough on a list is a drag of it
-    EXPECT_EQ(tap(640, 530, 900, 530), "");           // released away from the button
-    EXPECT_EQ(tap(240, 610, 240, 610), "");           // off
-    EXPECT_EQ(tap(390, 610, 390, 610), "");           // cannot be tapped now
+    EXPECT_EQ(tap(640, 320, 640, 326), "Row0");          // a finger's tremble is still a tap
+    EXPECT_EQ(tap(640, 320, 640, 340), "");              // far enough on a list is a drag of it
+    EXPECT_EQ(tap(640, 530, 900, 530), "");              // released away from the button
+    EXPECT_EQ(tap(240, 610, 240, 610), "");              // off
+    EXPECT_EQ(tap(390, 610, 390, 610), "");              // cannot be tapped now
     EXPECT_EQ(tap(1140 + 15, 160, 1140 + 15, 160), "");  // beside a small button, for the mouse
 
     // With a finger's least target of 44 the small buttons take points up to 22 from their
@@ -235,7 +234,7 @@ TEST_F(SceneWalkTest, PointerTapsDragsAndEnlargesTargetsForAFinger) {
         float x, y;
         const char* reached;
     } cases[] = {
-        {1140, 160, "SmallA"}, {1140 + 15, 160, "SmallA"}, {1140 + 25, 160, "SmallB"},
+        {1140, 160, "SmallA"},      {1140 + 15, 160, "SmallA"}, {1140 + 25, 160, "SmallB"},
         {1140, 160 + 21, "SmallA"}, {1140, 160 + 30, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Reached(c.x, c.y), c.reached) << c.x << "," << c.y;

@@ -1,4 +1,4 @@
-#include "frontends/web/WebDrawer.h"
+#include "frontends/common/OrderCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,52 +11,52 @@
 #include "platform/engine/Reflection.h"
 #include "platform/media/Library.h"
 
-namespace sb::web {
+namespace sb {
 namespace {
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
 
-WebDrawer::WebDrawer(Library& lib, DrawList& list) : library(lib), out(list) {}
+OrderCanvas::OrderCanvas(Library& lib, OrderList& list) : library(lib), out(list) {}
 
-void WebDrawer::BeginFrame() { out.Clear(); }
+void OrderCanvas::BeginFrame() { out.Clear(); }
 
-void WebDrawer::EndFrame() { out.Begin(Op::End); }
+void OrderCanvas::EndFrame() { out.Begin(DrawOp::End); }
 
-void WebDrawer::Rect(const Quad& q) {
-    out.Begin(Op::Rect);
+void OrderCanvas::Rect(const Quad& q) {
+    out.Begin(DrawOp::Rect);
     for (float v : {q.cx, q.cy, q.w, q.h, q.angle, q.fill}) out.Add(v);
     out.Add(q.color);
 }
 
-void WebDrawer::Panel(const Quad& q) { Rect(q); }
+void OrderCanvas::Panel(const Quad& q) { Rect(q); }
 
-void WebDrawer::Round(float cx, float cy, float w, float h, float radius, Color c, float angle) {
-    out.Begin(Op::Round);
+void OrderCanvas::Round(float cx, float cy, float w, float h, float radius, Color c, float angle) {
+    out.Begin(DrawOp::Round);
     for (float v : {cx, cy, w, h, radius, angle}) out.Add(v);
     out.Add(c);
 }
 
-void WebDrawer::RoundRect(float cx, float cy, float w, float h, float radius, Color c) {
+void OrderCanvas::RoundRect(float cx, float cy, float w, float h, float radius, Color c) {
     Round(cx, cy, w, h, radius, c, 0);
 }
 
-void WebDrawer::Circle(float cx, float cy, float radius, Color c) {
-    out.Begin(Op::Circle);
+void OrderCanvas::Circle(float cx, float cy, float radius, Color c) {
+    out.Begin(DrawOp::Circle);
     for (float v : {cx, cy, radius}) out.Add(v);
     out.Add(c);
 }
 
-void WebDrawer::Emoji(const std::string& emoji, float cx, float cy, float size, float angle, float alpha) {
-    out.Begin(Op::Emoji);
+void OrderCanvas::Emoji(const std::string& emoji, float cx, float cy, float size, float angle, float alpha) {
+    out.Begin(DrawOp::Emoji);
     out.AddText(emoji);
     for (float v : {cx, cy, size, angle, alpha}) out.Add(v);
 }
 
-void WebDrawer::Text(const std::string& text, const TextStyle& style, int align, float boxW, float boxH,
-                     const Quad& rect, float scale) {
+void OrderCanvas::Text(const std::string& text, const TextStyle& style, int align, float boxW, float boxH,
+                       const Quad& rect, float scale) {
     const auto spans = ParseRichText(text, style);
-    out.Begin(Op::Label);
+    out.Begin(DrawOp::Label);
     for (float v : {static_cast<float>(align), rect.cx, rect.cy, rect.w, rect.h, rect.angle, scale, boxW, boxH})
         out.Add(v);
     out.Add(rect.color);
@@ -69,38 +69,38 @@ void WebDrawer::Text(const std::string& text, const TextStyle& style, int align,
     }
 }
 
-bool WebDrawer::Label(const LabelDraw& l) {
+bool OrderCanvas::Label(const LabelDraw& l) {
     Text(*l.text, l.style, l.align, l.boxW, l.boxH, l.rect, l.scale);
     return true;
 }
 
 // A glow in the window's twelve strengths, its radius no more than half the shorter side, as
 // the window's painter rings it.
-void WebDrawer::Glow(float cx, float cy, float w, float h, float radius, float width, Color color) {
+void OrderCanvas::Glow(float cx, float cy, float w, float h, float radius, float width, Color color) {
     const float strength = std::round(std::clamp(color.a, 0.f, 1.f) * 12) / 12;
     const float fw = std::fabs(w), fh = std::fabs(h);
     const float r = std::max(1.5f, std::min(radius, std::min(fw, fh) / 2 - 1));
     if (strength <= 0) return;
-    out.Begin(Op::Glow);
+    out.Begin(DrawOp::Glow);
     for (float v : {cx, cy, fw, fh, r, std::clamp(width, 1.f, 64.f)}) out.Add(v);
     out.Add(Color{color.r, color.g, color.b, strength});
 }
 
-void WebDrawer::PushClip(float left, float top, float right, float bottom) {
-    out.Begin(Op::Clip);
+void OrderCanvas::PushClip(float left, float top, float right, float bottom) {
+    out.Begin(DrawOp::Clip);
     for (float v : {left, top, std::max(0.f, right - left), std::max(0.f, bottom - top)}) out.Add(v);
 }
 
-void WebDrawer::PopClip() { out.Begin(Op::Unclip); }
+void OrderCanvas::PopClip() { out.Begin(DrawOp::Unclip); }
 
-bool WebDrawer::HasPicture(const std::string& path) { return Describe(path).known; }
+bool OrderCanvas::HasPicture(const std::string& path) { return Describe(path).known; }
 
-const PictureDescription& WebDrawer::Describe(const std::string& path) {
+const PictureDescription& OrderCanvas::Describe(const std::string& path) {
     if (auto it = pictures.find(path); it != pictures.end()) return it->second;
     return pictures.emplace(path, DescribePicture(library, path)).first->second;
 }
 
-void WebDrawer::Picture(const std::string& path, const Quad& shown) {
+void OrderCanvas::Picture(const std::string& path, const Quad& shown) {
     const PictureDescription& d = Describe(path);
     if (!d.known) return Rect(shown);
     Quad q = shown;
@@ -108,16 +108,16 @@ void WebDrawer::Picture(const std::string& path, const Quad& shown) {
     if (clipped) {
         const float width = std::ceil(q.w * std::max(0.f, q.fill));
         if (width <= 0) return;
-        out.Begin(Op::Clip);
+        out.Begin(DrawOp::Clip);
         for (float v : {std::floor(q.cx - q.w / 2), std::floor(q.cy - q.h / 2), width, std::ceil(q.h) + 1}) out.Add(v);
         q.fill = 1;
     }
     if (d.composite) {
-        out.Begin(Op::Picture);
+        out.Begin(DrawOp::Picture);
         out.AddText(path);
         for (float v : {q.cx, q.cy, q.w, q.h, q.angle}) out.Add(v);
         out.Add(q.color);
-        if (clipped) out.Begin(Op::Unclip);
+        if (clipped) out.Begin(DrawOp::Unclip);
         return;
     }
     const Color back = Times(d.color, q.color);
@@ -153,7 +153,7 @@ void WebDrawer::Picture(const std::string& path, const Quad& shown) {
         Text(d.label, {{1, 1, 1, q.color.a}, std::clamp(static_cast<int>(side / 5), 10, 40), true, false}, 1,
              q.w * 0.9f, q.h * 0.9f, {q.cx, q.cy, q.w, q.h, q.angle, 1, {1, 1, 1, 1}}, 1);
     }
-    if (clipped) out.Begin(Op::Unclip);
+    if (clipped) out.Begin(DrawOp::Unclip);
 }
 
-}  // namespace sb::web
+}  // namespace sb

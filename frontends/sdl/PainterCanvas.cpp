@@ -1,46 +1,46 @@
-#include "frontends/sdl/SceneDrawer.h"
+#include "frontends/sdl/PainterCanvas.h"
 
 namespace sb {
 
-SceneDrawer::SceneDrawer(Painter& p, Pictures& pics) : painter(p), pictures(pics) {}
+PainterCanvas::PainterCanvas(Painter& p, Pictures& pics) : painter(p), pictures(pics) {}
 
-void SceneDrawer::BeginFrame() { restDrawingsNext.clear(); }
+void PainterCanvas::BeginFrame() { restDrawingsNext.clear(); }
 
-void SceneDrawer::EndFrame() { restDrawings.swap(restDrawingsNext); }
+void PainterCanvas::EndFrame() { restDrawings.swap(restDrawingsNext); }
 
-void SceneDrawer::Panel(const Quad& q) { painter.DrawQuad(q); }
+void PainterCanvas::Panel(const Quad& q) { painter.DrawQuad(q); }
 
-void SceneDrawer::Picture(const std::string& path, const Quad& q) { pictures.Draw(path, q); }
+void PainterCanvas::Picture(const std::string& path, const Quad& q) { pictures.Draw(path, q); }
 
-bool SceneDrawer::HasPicture(const std::string& path) { return pictures.Describe(path).known; }
+bool PainterCanvas::HasPicture(const std::string& path) { return pictures.Describe(path).known; }
 
-void SceneDrawer::RoundRect(float cx, float cy, float w, float h, float radius, Color c) {
+void PainterCanvas::RoundRect(float cx, float cy, float w, float h, float radius, Color c) {
     painter.DrawRoundRect(cx, cy, w, h, radius, c);
 }
 
-void SceneDrawer::Circle(float cx, float cy, float radius, Color c) { painter.DrawCircle(cx, cy, radius, c); }
+void PainterCanvas::Circle(float cx, float cy, float radius, Color c) { painter.DrawCircle(cx, cy, radius, c); }
 
-bool SceneDrawer::Label(const LabelDraw& l) {
+bool PainterCanvas::Label(const LabelDraw& l) {
     const sb::Picture label = painter.Label(LabelLook{*l.text, l.style, l.align, l.boxW, l.boxH});
     painter.DrawLabel(label, l.align, l.rect, l.scale);
     return label.texture != nullptr;
 }
 
-void SceneDrawer::Glow(float cx, float cy, float w, float h, float radius, float width, Color color) {
+void PainterCanvas::Glow(float cx, float cy, float w, float h, float radius, float width, Color color) {
     painter.DrawGlow(cx, cy, w, h, radius, width, color);
 }
 
-void SceneDrawer::PushClip(float left, float top, float right, float bottom) {
+void PainterCanvas::PushClip(float left, float top, float right, float bottom) {
     painter.PushClip(left, top, right, bottom);
 }
 
-void SceneDrawer::PopClip() { painter.PopClip(); }
+void PainterCanvas::PopClip() { painter.PopClip(); }
 
-void SceneDrawer::SetMotionScale(float scale) { painter.SetMotionScale(scale); }
+void PainterCanvas::SetMotionScale(float scale) { painter.SetMotionScale(scale); }
 
-void SceneDrawer::BeginGroup() { painter.BeginGroup(); }
+void PainterCanvas::BeginGroup() { painter.BeginGroup(); }
 
-bool SceneDrawer::EndGroup(const GameObject& o, const GroupMove& move) {
+bool PainterCanvas::EndGroup(const GameObject& o, const GroupMove& move) {
     DrawList group = painter.EndGroup();
     const uint64_t drawing = group.Signature();
     restDrawingsNext[&o] = drawing;

@@ -1,5 +1,5 @@
-// The browser's back end of the scene walk: what the walk draws becomes ops of a DrawList that
-// the page's script paints on its canvas. Pictures are read here from content/pictures.json and
+// The scene walk's canvas that writes the neutral draw list (OrderList), which the browser's
+// page paints on its canvas. Pictures are read here from content/pictures.json and
 // the item catalogue: a picture of layers is handed to the page by its path, the rest as the
 // shapes, emoji and labels it is made of.
 #pragma once
@@ -7,19 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/OrderList.h"
 #include "frontends/common/PictureDescription.h"
 #include "frontends/common/SceneCanvas.h"
-#include "frontends/web/DrawList.h"
 
 namespace sb {
+
 class Library;
-}
 
-namespace sb::web {
-
-class WebDrawer final : public SceneCanvas {
+class OrderCanvas final : public SceneCanvas {
 public:
-    WebDrawer(Library& library, DrawList& out);
+    OrderCanvas(Library& library, OrderList& out);
 
     void BeginFrame() override;
     void EndFrame() override;
@@ -42,8 +40,8 @@ private:
               float scale);
 
     Library& library;
-    DrawList& out;
+    OrderList& out;
     std::map<std::string, PictureDescription> pictures;
 };
 
-}  // namespace sb::web
+}  // namespace sb

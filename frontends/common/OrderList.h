@@ -1,6 +1,7 @@
-// One frame of drawing for the browser's canvas, as a flat list of numbers that the page's
-// script reads straight out of the module's memory, and the frame's texts (emoji, labels) as
-// one block of NUL-separated UTF-8 that ops refer to by index. Canvas units: 1280 x 720, y down.
+// The neutral draw list: one frame of drawing as a flat list of numbers (an op, then its
+// numbers), and the frame's texts (emoji, labels) as one block of NUL-separated UTF-8 that ops
+// refer to by index. Canvas units: 1280 x 720, y down. The browser's page reads it straight out
+// of the module's memory; the page's sound orders use the same container.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "platform/engine/Math.h"
 
-namespace sb::web {
+namespace sb {
 
 // The ops, named once: the enum below, and the table the page reads by name (sb_draw_op_names
 // answers {"End":0,"Rect":1,...}), are both made from this list. Each op's numbers follow it
@@ -30,7 +31,7 @@ namespace sb::web {
     X(Picture, 8) /* path cx cy w h angle  r g b a: a picture of layers, painted by the module */ \
     X(Glow, 9)    /* cx cy w h radius width  r g b strength: a ring round a still rect */
 
-enum class Op : int {
+enum class DrawOp : int {
 #define SB_DRAW_OP_ENUM(name, number) name = number,
     SB_DRAW_OPS(SB_DRAW_OP_ENUM)
 #undef SB_DRAW_OP_ENUM
@@ -45,7 +46,7 @@ inline std::string DrawOpNames() {
     return json + "}";
 }
 
-class DrawList {
+class OrderList {
 public:
     void Clear() {
         ops.clear();
@@ -53,7 +54,7 @@ public:
         textIndex.clear();
         count = 0;
     }
-    void Begin(Op op) {
+    void Begin(DrawOp op) {
         ops.push_back(static_cast<float>(op));
         ++count;
     }
@@ -84,4 +85,4 @@ private:
     int count = 0;
 };
 
-}  // namespace sb::web
+}  // namespace sb

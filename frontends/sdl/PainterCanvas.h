@@ -11,9 +11,9 @@
 
 namespace sb {
 
-class SceneDrawer final : public SceneCanvas {
+class PainterCanvas final : public SceneCanvas {
 public:
-    SceneDrawer(Painter& painter, Pictures& pictures);
+    PainterCanvas(Painter& painter, Pictures& pictures);
 
     // Whether moving objects are drawn as pictures of them at rest (the plain path, which the
     // layered drawing is compared against, draws them part by part).
