@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

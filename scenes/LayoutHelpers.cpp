@@ -2,6 +2,7 @@
 
 #include "core/HintTyping.h"
 #include "menus/BackToSelection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"

@@ -8,6 +8,7 @@
 #include "frontends/sdl/ContentColors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

@@ -18,6 +18,7 @@
 
 #include "frontends/sdl/LruCache.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Audio.h"
 
 extern char** environ;

@@ -1,5 +1,6 @@
 #include "platform/media/ContentStore.h"
 
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 namespace sb {
