@@ -20,6 +20,7 @@
 #include "frontends/common/SoundRecipes.h"
 #include "frontends/sdl/LruCache.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Audio.h"
 
 extern char** environ;

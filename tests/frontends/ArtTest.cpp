@@ -19,6 +19,7 @@
 #include "frontends/common/Motion.h"
 #include "frontends/sdl/Painter.h"
 #include "frontends/sdl/Pictures.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
