@@ -8,7 +8,7 @@
 #include "frontends/common/PictureDescription.h"
 #include "frontends/common/RichText.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Library.h"
 
 namespace sb {

@@ -3,7 +3,7 @@
 #include "frontends/common/ContentColors.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Library.h"
 
 namespace sb {
