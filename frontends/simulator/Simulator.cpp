@@ -25,13 +25,6 @@ extern char** environ;
 namespace sb::sim {
 namespace {
 
-bool ParseNumber(const std::string& s, uint64_t& out) {
-    if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    out = std::stoull(s);
-    return true;
-}
-
 double ProcessCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -73,58 +66,6 @@ std::string OneDecimal(double v) {
 }
 
 }  // namespace
-
-const char* SimulateUsage() {
-    return "usage: shutterbid simulate [--playthroughs N] [--seed FIRST] [--styles careful,greedy,random,trader]\n"
-           "                           [--threads N] [--out FILE.json] [--replay-script FILE] [--no-plots]\n"
-           "                           [--economy FILE.md] [--content-dir DIR]\n";
-}
-
-bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        uint64_t n = 0;
-        if (a == "--playthroughs" && value(v)) {
-            if (!ParseNumber(v, n) || n == 0 || n > 10'000'000)
-                return error = "--playthroughs takes 1 to 10000000", false;
-            o.playthroughs = static_cast<long>(n);
-        } else if (a == "--seed" && value(v)) {
-            if (!ParseNumber(v, n)) return error = "--seed takes a whole number", false;
-            o.firstSeed = n;
-        } else if (a == "--threads" && value(v)) {
-            if (!ParseNumber(v, n) || n > 1024) return error = "--threads takes 0 (one per core) to 1024", false;
-            o.threads = static_cast<int>(n);
-        } else if (a == "--styles" && value(v)) {
-            o.styles.clear();
-            std::stringstream list(v);
-            for (std::string name; std::getline(list, name, ',');) {
-                Style s;
-                if (!ParseStyle(name, s)) return error = "unknown style " + name, false;
-                if (std::find(o.styles.begin(), o.styles.end(), s) == o.styles.end()) o.styles.push_back(s);
-            }
-            if (o.styles.empty()) return error = "--styles names no style", false;
-        } else if (a == "--out" && value(v)) {
-            o.out = v;
-        } else if (a == "--economy" && value(v)) {
-            o.economy = v;
-        } else if (a == "--replay-script" && value(v)) {
-            o.replayScript = v;
-        } else if (a == "--content-dir" && value(v)) {
-            o.contentDir = v;
-        } else if (a == "--no-plots") {
-            o.plots = false;
-        } else {
-            return error = "unknown option " + a, false;
-        }
-    }
-    return true;
-}
 
 std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options) {
     const long perStyle = std::max<long>(1, options.playthroughs / static_cast<long>(options.styles.size()));

@@ -11,6 +11,7 @@
 
 namespace sb::sim {
 
+// `simulate`'s settings; its command line is read in app/CommandLine.cpp.
 struct SimulateOptions {
     long playthroughs = 1000;  // in all, shared evenly among the styles
     uint64_t firstSeed = 1;    // playthrough i of each style plays seed firstSeed + i
@@ -23,10 +24,6 @@ struct SimulateOptions {
     std::string commandLine;             // as typed, for the documents it writes
     bool plots = true;
 };
-
-// Parses `simulate`'s options (argv[0] is "simulate"); false with the reason.
-bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& options, std::string& error);
-const char* SimulateUsage();
 
 // Plays every playthrough; the results in the order (style, seed).
 std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options);
