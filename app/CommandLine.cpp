@@ -23,12 +23,6 @@ constexpr const char* kGameUsage =
     "                  [--screenshot FILE [--after S]] [--size WxH] [--bench] [--renderer NAME]\n"
     "       shutterbid simulate [OPTIONS]\n"
     "       shutterbid [simulate] --help | --version\n";
-constexpr const char* kSimulateUsage =
-    "usage: shutterbid simulate [--playthroughs N] [--seed FIRST] [--styles careful,greedy,random,trader]\n"
-    "                           [--threads N] [--out FILE.json] [--replay-script FILE] [--no-plots]\n"
-    "                           [--economy FILE.md] [--content-dir DIR]\n"
-    "       shutterbid simulate --help | --version\n";
-
 fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "shutterbid";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -99,16 +93,9 @@ CLI::Option* Folder(CLI::App& app, const std::string& name, fs::path& out, const
         [&out](const std::string& v) { return !v.empty() && (out = v, true); }, help);
 }
 
-CLI::Option* File(CLI::App& app, const std::string& name, const std::string& type, fs::path& out,
-                  const std::string& help) {
-    return Value(
-        app, name, type, "a file name, not an empty one",
-        [&out](const std::string& v) { return !v.empty() && (out = v, true); }, help);
-}
-
 // The game's options, one line each.
 void AddGameOptions(CLI::App& app, GameOptions& o) {
-    CLI::Option* headless = app.add_flag("--headless", o.headless, "run without a window, reading console commands");
+    app.add_flag("--headless", o.headless, "run without a window, reading console commands");
     Folder(app, "--data-dir", o.dataDir, "the persistent data folder (default: $XDG_DATA_HOME/shutterbid)");
     Folder(app, "--content-dir", o.contentDir, "the folder the content is read from");
     Value(
@@ -133,64 +120,50 @@ void AddGameOptions(CLI::App& app, GameOptions& o) {
             return true;
         };
     };
-    const std::vector<CLI::Option*> windowOnly = {
-        Value(app, "--screenshot", "FILE", "a file name", window("--screenshot"),
-              "draw offscreen and write the frame as PNG"),
-        Value(
-            app, "--after", "S", "seconds from 0 to 3600",
-            [window](const std::string& v) { return ReadSeconds(v) && window("--after")(v); },
-            "with --screenshot: seconds of play before the frame is taken"),
-        Value(
-            app, "--size", "WxH", "WxH, from 160x90 to 8192x8192",
-            [window](const std::string& v) { return ReadSize(v) && window("--size")(v); },
-            "the window's size in pixels"),
-        app.add_flag_callback(
-            "--bench", [&o] { o.windowArgs.push_back("--bench"); }, "measure every scene's frames and memory"),
-        Value(app, "--renderer", "NAME", "a renderer's name", window("--renderer"),
-              "the SDL renderer (software, opengl, ...)"),
-    };
-    for (CLI::Option* option : windowOnly) option->excludes(headless);
+    Value(app, "--screenshot", "FILE", "a file name", window("--screenshot"),
+          "in the window: draw offscreen and write the frame as PNG");
+    Value(
+        app, "--after", "S", "seconds from 0 to 3600",
+        [window](const std::string& v) { return ReadSeconds(v) && window("--after")(v); },
+        "in the window, with --screenshot: seconds of play before the frame is taken");
+    Value(
+        app, "--size", "WxH", "WxH, from 160x90 to 8192x8192",
+        [window](const std::string& v) { return ReadSize(v) && window("--size")(v); },
+        "in the window: its size in pixels");
+    app.add_flag_callback(
+        "--bench", [&o] { o.windowArgs.push_back("--bench"); }, "in the window: measure every scene's frames and memory");
+    Value(app, "--renderer", "NAME", "a renderer's name", window("--renderer"),
+          "in the window: the SDL renderer (software, opengl, ...)");
 }
 
-// `simulate`'s options, one line each.
+// `simulate`'s options, as the simulator lists them.
 void AddSimulateOptions(CLI::App& app, sim::SimulateOptions& o) {
-    Value(
-        app, "--playthroughs", "N", "1 to 10000000",
-        [&o](const std::string& v) {
-            uint64_t n = 0;
-            return ReadWhole(v, 1, 10'000'000, n) && (o.playthroughs = static_cast<long>(n), true);
-        },
-        "playthroughs in all, shared evenly among the styles (default 1000)");
-    Value(
-        app, "--seed", "FIRST", "a whole number from 0 to 18446744073709551615",
-        [&o](const std::string& v) { return ReadWhole(v, 0, UINT64_MAX, o.firstSeed); },
-        "playthrough i of every style plays seed FIRST + i (default 1)");
-    Value(
-        app, "--styles", "LIST", "styles from careful, greedy, random and trader, separated by commas",
-        [&o](const std::string& v) {
-            o.styles.clear();
-            std::stringstream list(v);
-            for (std::string name; std::getline(list, name, ',');) {
-                sim::Style s;
-                if (!sim::ParseStyle(name, s)) return false;
-                if (std::find(o.styles.begin(), o.styles.end(), s) == o.styles.end()) o.styles.push_back(s);
-            }
-            return !o.styles.empty();
-        },
-        "the player styles to play (default all four)");
-    Value(
-        app, "--threads", "N", "0 (one per core) to 1024",
-        [&o](const std::string& v) {
-            uint64_t n = 0;
-            return ReadWhole(v, 0, 1024, n) && (o.threads = static_cast<int>(n), true);
-        },
-        "threads (default 0: one per core)");
-    File(app, "--out", "FILE.json", o.out, "the report (default simulation/report.json); the plots go beside it");
-    File(app, "--replay-script", "FILE", o.replayScript, "write the console script of the first style's first seed");
-    app.add_flag_callback(
-        "--no-plots", [&o] { o.plots = false; }, "write no plots");
-    File(app, "--economy", "FILE.md", o.economy, "write the economy document made from the report");
-    Folder(app, "--content-dir", o.contentDir, "the folder the content is read from");
+    for (const sim::SimulateOption& option : sim::SimulateOptionList()) {
+        if (!option.value) {
+            app.add_flag_callback(option.name, [&o, &option] { option.read("", o); }, option.help);
+            continue;
+        }
+        Value(
+            app, option.name, option.value, option.takes,
+            [&o, &option](const std::string& v) { return option.read(v, o); }, option.help);
+    }
+}
+
+// The usage line of `simulate`, made from its options' list and wrapped to 110 columns.
+std::string SimulateUsage() {
+    const std::string start = "usage: shutterbid simulate";
+    std::string usage = start, line = start;
+    for (const sim::SimulateOption& option : sim::SimulateOptionList()) {
+        const std::string word =
+            std::string(" [") + option.name + (option.value ? std::string(" ") + option.value : "") + "]";
+        if (line.size() + word.size() > 110) {
+            usage += "\n" + std::string(start.size(), ' ');
+            line = std::string(start.size(), ' ');
+        }
+        usage += word;
+        line += word;
+    }
+    return usage + "\n       shutterbid simulate --help | --version\n";
 }
 
 }  // namespace
@@ -202,13 +175,16 @@ CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostre
     CLI::App app("Shutterbid: buy locked storage units at auction, sell what you win in your pawn shop.", "shutterbid");
     app.set_version_flag("--version", std::string("shutterbid ") + Version());
     app.footer("Without --headless the game opens in its window. docs/console.md tells more.");
+    // An option given twice takes its last value, as it always has.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddGameOptions(app, line.game);
     CLI::App* simulate = app.add_subcommand("simulate", "play whole games by player styles and report on them");
     simulate->set_version_flag("--version", std::string("shutterbid ") + Version());
+    simulate->footer("docs/simulator.md tells more.");
     AddSimulateOptions(*simulate, line.simulate);
 
     auto refuse = [&](const std::string& error) {
-        err << "error: " << ValidUtf8Copy(error) << "\n" << (simulate->parsed() ? kSimulateUsage : kGameUsage);
+        err << "error: " << ValidUtf8Copy(error) << "\n" << (simulate->parsed() ? SimulateUsage() : kGameUsage);
         line.run = CommandLine::Run::Exit;
         line.status = 2;
         return line;
@@ -234,6 +210,9 @@ CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostre
         line.run = CommandLine::Run::Simulate;
         return line;
     }
+    // The window's options mean nothing without it: refused rather than silently dropped.
+    if (line.game.headless && !line.game.windowArgs.empty())
+        return refuse(line.game.windowArgs.front() + " is the window's; --headless runs without it");
     if (line.game.dataDir.empty()) line.game.dataDir = DefaultDataDir();
     if (line.game.contentDir.empty()) line.game.contentDir = DefaultContentDir(source);
     std::string error;

@@ -11,7 +11,6 @@
 
 namespace sb::sim {
 
-// `simulate`'s settings; its command line is read in app/CommandLine.cpp.
 struct SimulateOptions {
     long playthroughs = 1000;  // in all, shared evenly among the styles
     uint64_t firstSeed = 1;    // playthrough i of each style plays seed firstSeed + i
@@ -24,6 +23,20 @@ struct SimulateOptions {
     std::string commandLine;             // as typed, for the documents it writes
     bool plots = true;
 };
+
+// One of `simulate`'s options, as the program's command line offers it (app/CommandLine.cpp):
+// its name, the value it takes ("N", "FILE"; null for a flag), what a value must be (for the
+// refusal), what it does, and what it sets. `read` is false for a value the option does not take.
+struct SimulateOption {
+    const char* name;
+    const char* value;
+    const char* takes;
+    const char* help;
+    bool (*read)(const std::string& value, SimulateOptions& options);
+};
+
+// Every option of `simulate`, in the order the usage lists them.
+const std::vector<SimulateOption>& SimulateOptionList();
 
 // Plays every playthrough; the results in the order (style, seed).
 std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options);
