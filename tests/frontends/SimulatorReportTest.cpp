@@ -89,7 +89,7 @@ TEST(SimulatorReport, AuctionFiguresCountEveryPlaythroughAndTheStoppedOnesAsStop
     EXPECT_EQ(s["finishedAll"], 2);
     EXPECT_EQ(s["stoppedAt"]["auction 2"], 2);
     // Wins: 15 + 1 + 1 + 15; entries: those and the three of the lost auction 2.
-    EXPECT_DOUBLE_EQ(s["entriesPerWin"].get<double>(), 35.0 / 32.0);
+    EXPECT_NEAR(s["entriesPerWin"].get<double>(), 35.0 / 32.0, 0.005);  // given to two places
     EXPECT_DOUBLE_EQ(s["auctionsLosingMoney"]["mean"].get<double>(), 0.5);
     EXPECT_DOUBLE_EQ(s["moneyLost"]["max"].get<double>(), 60);  // auction 3 of seed 4: 150 - 200 - 10
 

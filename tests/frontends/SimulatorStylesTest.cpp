@@ -74,12 +74,13 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
             EXPECT_EQ(std::set<int>(e.searchedItems.begin(), e.searchedItems.end()).size(), e.searchedItems.size());
             EXPECT_EQ(e.appraisals.size(), e.searchedItems.size());
             const bool tutorial = n == 0 && &e == &a.entries.front();
-            if (Searches(style))
+            if (Searches(style)) {
                 EXPECT_GE(e.searchedItems.size(), 2u) << "searches what the count-down allows";
-            else if (style == Style::Random)
+            } else if (style == Style::Random) {
                 EXPECT_LE(e.searchedItems.size(), 2u);
-            else
+            } else {
                 EXPECT_EQ(e.searchedItems.size(), tutorial ? 1u : 0u);
+            }
 
             // Bids, at every look at a live bid button.
             const int L = static_cast<int>(a.ladder.size());
@@ -112,8 +113,9 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
                         break;
                 }
             }
-            if (style != Style::Oracle && style != Style::Random && !e.appraisals.empty())
+            if (style != Style::Oracle && style != Style::Random && !e.appraisals.empty()) {
                 EXPECT_EQ(e.estimate, Estimate(style, e, a.lotSize));
+            }
             if (e.outcome != EntryOutcome::Won) continue;
             ++wins;
             // What the oracle bid on is what the cards paid.
@@ -121,10 +123,11 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
             EXPECT_LE(e.price, a.ladder[static_cast<size_t>(L - 1)]);
 
             // The payout, the cards kept and sold.
-            if (style == Style::Greedy || style == Style::AdFree)
+            if (style == Style::Greedy || style == Style::AdFree) {
                 EXPECT_FALSE(e.betterPayout);
-            else if (style != Style::Random)
+            } else if (style != Style::Random) {
                 EXPECT_TRUE(e.betterPayout);
+            }
             if (style == Style::Trader) {
                 std::vector<int32_t> dearest = e.cardValues, kept;
                 std::sort(dearest.rbegin(), dearest.rend());
@@ -146,9 +149,10 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
         EXPECT_GT(wins, 0);
     }
     EXPECT_GT(r.adsSeen, 0);
-    if (style != Style::Random)
+    if (style != Style::Random) {
         EXPECT_EQ(r.videosShown > 0, style != Style::Greedy && style != Style::AdFree)
             << "who watches the video for the better payout";
+    }
     EXPECT_NEAR(r.time.Total(), static_cast<double>(r.frames) / 60.0, 1e-6) << "every frame is booked once";
     EXPECT_GT(r.time.bidding, 0);
     EXPECT_GT(r.time.loading, 0);
