@@ -92,11 +92,16 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
           "auction (price, payout and lot value over those that won it); the wallet after an auction is over all "
           "playthroughs, a stopped one keeping the wallet it stopped with.\n\n";
 
-    // The auctions, from the first style that entered each.
+    // The auctions, from the first style that entered each: the lots it met at its first entries.
     md << "## The auctions\n\n"
-       << "| # | ladder | last-but-one / top | items | drawn lot value: mean (coefficient of variation) | entry fee |\n"
-       << "|---|---|---|---|---|---|\n";
-    std::vector<long> lastButOne(15), fees(15);
+       << "The lot met at each playthrough's first entry into the auction (one draw per seed): its ladder when "
+          "every seed met the same one, else the last-but-one amount (the price of a bid that wins) and the top "
+          "amount over the seeds; its items; what its cards pay, with the coefficient of variation over the seeds; "
+          "and the share of traps (lots whose cards pay less than their last-but-one amount).\n\n"
+       << "| # | ladder, or last-but-one amount: median (p10-p90) | top amount: median | items | lot value: mean "
+          "(cv), p10-p90 | traps | entry fee |\n"
+       << "|---|---|---|---|---|---|---|\n";
+    std::vector<double> lastButOne(15), fees(15);
     for (size_t n = 0; n < 15; ++n) {
         const Json* a = nullptr;
         for (const auto& [name, s] : styles.items())
@@ -105,21 +110,28 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
                 break;
             }
         if (!a) {
-            md << "| " << n + 1 << " | (no style entered it) | | | | |\n";
+            md << "| " << n + 1 << " | (no style entered it) | | | | | |\n";
             continue;
         }
+        const Json& winning = (*a)["lastButOne"];
+        lastButOne[n] = Value(winning, "mean");
+        fees[n] = Value((*a)["fee"], "mean");
         std::string ladder;
         for (const auto& v : (*a)["ladder"]) ladder += (ladder.empty() ? "" : " ") + std::to_string(v.get<long>());
-        const auto& l = (*a)["ladder"];
-        const long top = l.empty() ? 0 : l.back().get<long>();
-        lastButOne[n] = l.size() >= 2 ? l[l.size() - 2].get<long>() : top;
-        fees[n] = Mean((*a)["fee"]);
-        // The drawn values as every style saw them at its first entry: the first style's figure.
+        if (ladder.empty())
+            ladder = Fixed(Value(winning, "median"), 0) + " (" + Fixed(Value(winning, "p10"), 0) + "-" +
+                     Fixed(Value(winning, "p90"), 0) + ")";
+        const Json& items = (*a)["lotSize"];
+        const std::string itemText = Value(items, "min") == Value(items, "max")
+                                         ? Fixed(Value(items, "min"), 0)
+                                         : Fixed(Value(items, "min"), 0) + "-" + Fixed(Value(items, "max"), 0);
         const Json& drawn = (*a)["drawnValue"];
-        md << "| " << n + 1 << " | " << ladder << " | " << lastButOne[n] << " / " << top << " | "
-           << (*a)["lotSize"].get<long>() << " | "
-           << (drawn.contains("mean") ? Money(Value(drawn, "mean")) + " (" + Fixed(Value(drawn, "cv"), 2) + ")" : "-")
-           << " | " << fees[n] << " |\n";
+        md << "| " << n + 1 << " | " << ladder << " | " << Fixed(Value((*a)["top"], "median"), 0) << " | " << itemText
+           << " | "
+           << (drawn.contains("mean") ? Money(Value(drawn, "mean")) + " (" + Fixed(Value(drawn, "cv"), 2) + "), " +
+                                            Money(Value(drawn, "p10")) + "-" + Money(Value(drawn, "p90"))
+                                      : std::string("-"))
+           << " | " << Percent((*a).value("trapShare", 0.0)) << " | " << Fixed(fees[n], 0) << " |\n";
     }
 
     md << "\n## Results per style\n\n";
@@ -205,7 +217,7 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
     constexpr double kLow = 1.2, kHigh = 4.0;
     md << "\n## The money curve\n\n"
        << "The band we aim for: a sensible player arrives at every auction with " << Fixed(kLow, 1) << " to "
-       << Fixed(kHigh, 1) << " times what winning it costs (entry fee + last-but-one amount), taking the mean "
+       << Fixed(kHigh, 1) << " times what winning it costs (the mean entry fee + the mean last-but-one amount of its lots), taking the mean "
        << "wallet over all playthroughs. Below " << Fixed(kLow, 1)
        << " one bad call leaves the player unable to enter the next auction: a wall. Above " << Fixed(kHigh, 1)
        << " the next price no longer matters to the player: a runaway.\n\n"
@@ -217,11 +229,11 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
         double wallet = s.value("startWallet", 0.0);
         for (size_t n = 0; n < 15; ++n) {
             const Json& a = s["auctions"][n];
-            if (a["entered"].get<double>() == 0 || lastButOne[n] + fees[n] == 0) {
+            if (a["entered"].get<double>() == 0 || lastButOne[n] + fees[n] <= 0) {
                 all = false;
                 break;
             }
-            const double ratio = wallet / static_cast<double>(lastButOne[n] + fees[n]);
+            const double ratio = wallet / (lastButOne[n] + fees[n]);
             if (ratio < low) low = ratio, lowAt = static_cast<long>(n + 1);
             if (ratio > high) high = ratio, highAt = static_cast<long>(n + 1);
             wallet = Value(a["walletAfter"], "mean");

@@ -496,6 +496,8 @@ private:
         const std::vector<int32_t> ladder = ladderJson.get<std::vector<int32_t>>();
         const int L = static_cast<int>(ladder.size());
         lotSize = static_cast<int>(items.size());
+        entry.ladder = ladder;
+        entry.lotSize = lotSize;
         if (!entry.reentry) rec.ladder = ladder, rec.lotSize = lotSize;
         const bool tutorial = Pref("TutorialIndication") == 0;
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtnPress"); }, 40, kWaitPoll))

@@ -56,6 +56,8 @@ const char* OutcomeName(EntryOutcome outcome);
 // One entry into an auction scene: what the style saw and what it decided.
 struct EntryRecord {
     bool reentry = false;             // an entry into an auction already won (free, a new lot or the same)
+    std::vector<int32_t> ladder;      // the bid ladder of the lot met
+    int lotSize = 0;                  // its items
     std::vector<int> searchedItems;   // items whose price popup showed, in that order
     std::vector<int32_t> appraisals;  // the "Approx." each of them showed
     int32_t estimate = 0;             // what the style made of the lot's value (0: nothing to go on)
@@ -81,8 +83,8 @@ struct AuctionRecord {
     bool won = false;
     int attempts = 0;  // entries into the auction scene until it was won (or given up), re-entries aside
     int searched = 0;  // price searches that showed their price (the winning or last entry)
-    int lotSize = 0;
-    std::vector<int32_t> ladder;  // the bid ladder as the auction scene holds it
+    int lotSize = 0;              // of the winning or last entry (each entry's is in `entries`)
+    std::vector<int32_t> ladder;  // the bid ladder of the winning or last entry
     int32_t estimate = 0;         // what the style's searches made of the lot's value (0: no search)
     int32_t fee = 0;              // entry fee paid on the first entry
     int32_t price = 0;            // the winning bid

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -323,11 +324,12 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         for (size_t i = 0; i < count; ++i) wallet[i] = mine[i]->auctions.front().walletBefore;
         for (int n = 0; n < kAuctions; ++n) {
             Stats price, lot, drawn, shown, estimate, payout, shop, net, lostMoney, walletAfter, minutes, searched,
-                attempts, fee, reNet, reFirst;
+                attempts, fee, reNet, reFirst, lotSize, lastButOne, top;
             long won = 0, entered = 0, losers = 0, stoppedHere = 0, notReached = 0, tries = 0, reEntries = 0,
-                 reWins = 0;
-            int lotSize = 0;
+                 reWins = 0, traps = 0;
+            // The ladder when every first entry met the same one (an authored lot); empty when they differ.
             std::vector<int32_t> ladder;
+            bool oneLadder = true;
             std::vector<double> setWon(sets, 0), setNet(sets, 0), setEntered(sets, 0);
             std::vector<std::vector<double>> setWallet(sets);
             for (size_t i = 0; i < count; ++i) {
@@ -344,13 +346,26 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
                     ++setEntered[set];
                     tries += a.attempts;
                     if (!a.won) ++stoppedHere;
-                    lotSize = a.lotSize;
-                    ladder = a.ladder;
                     fee.Add(a.fee);
                     attempts.Add(a.attempts);
                     searched.Add(a.searched);
-                    for (const auto& e : a.entries)
-                        if (!e.reentry) drawn.Add(e.trueValue);
+                    // The lot met at the first entry: one draw per seed, whatever the style did.
+                    if (!a.entries.empty()) {
+                        const EntryRecord& first = a.entries.front();
+                        drawn.Add(first.trueValue);
+                        lotSize.Add(first.lotSize);
+                        if (!first.ladder.empty()) {
+                            const size_t L = first.ladder.size();
+                            const int32_t winning = first.ladder[L >= 2 ? L - 2 : 0];
+                            lastButOne.Add(winning);
+                            top.Add(first.ladder.back());
+                            if (first.trueValue < winning) ++traps;
+                        }
+                        if (entered == 1)
+                            ladder = first.ladder;
+                        else if (first.ladder != ladder)
+                            oneLadder = false;
+                    }
                     const int32_t gain = a.Net();
                     net.Add(gain);
                     setNet[set] += gain;
@@ -390,8 +405,11 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
             a["stoppedHere"] = Round(Share(stoppedHere, static_cast<long>(count)), 0.001);
             a["stoppedBefore"] = Round(Share(notReached, static_cast<long>(count)), 0.001);
             a["entriesPerWin"] = won ? Round(static_cast<double>(tries) / static_cast<double>(won), 0.01) : 0.0;
-            a["lotSize"] = lotSize;
-            a["ladder"] = ladder;
+            a["lotSize"] = lotSize.ToJson();
+            a["ladder"] = oneLadder ? Json(ladder) : Json::array();
+            a["lastButOne"] = lastButOne.ToJson();
+            a["top"] = top.ToJson();
+            a["trapShare"] = Round(Share(traps, entered), 0.001);
             a["fee"] = fee.ToJson();
             a["attempts"] = attempts.ToJson();
             a["searched"] = searched.ToJson();
@@ -482,20 +500,51 @@ bool WritePlots(const Json& report, const std::filesystem::path& out, std::strin
     const std::filesystem::path moneyData = dir / (stem + "-money.dat");
     if (!files::WriteText(moneyData, money.str())) return error = "cannot write " + moneyData.string(), false;
 
+    // A colour of its own for each style (gnuplot's own list repeats after eight).
+    static const char* const kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                                           "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#000000", "#aec7e8"};
+    const auto colour = [&](size_t i) { return std::string("rgb '") + kColours[i % std::size(kColours)] + "'"; };
     gp << "set terminal pngcairo size 1400,800 font 'DejaVu Sans,11'\n"
        << "set output '" << (dir / (stem + "-money.png")).string() << "'\n"
-       << "set title 'Wallet after each auction over all playthroughs (a stopped one keeps its wallet): mean per "
-          "style, band from the 10th to the 90th percentile of seeds, bars from the least to the most mean of the "
-       << report.value("seedSets", 1) << " seed sets'\n"
+       << "set title \"Wallet after each auction over all playthroughs (a stopped one keeps its wallet)\\n"
+          "line: mean per style; band: 10th to 90th percentile of seeds; bars: least to most mean of the "
+       << report.value("seedSets", 1) << " seed sets\"\n"
        << "set xlabel 'auction'\nset ylabel 'dollars'\nset xtics 1\nset grid\nset key top left\n"
        << "set style fill transparent solid 0.10 noborder\nplot ";
     for (size_t i = 0; i < names.size(); ++i) {
         const size_t c = 2 + 5 * i;
         gp << (i ? ", " : "") << "'" << moneyData.string() << "' using 1:" << c + 1 << ":" << c + 2
-           << " with filledcurves lc " << i + 1 << " notitle, '' using 1:" << c << ":" << c + 3 << ":" << c + 4
-           << " with yerrorlines lw 2 lc " << i + 1 << " title '" << names[i] << "'";
+           << " with filledcurves lc " << colour(i) << " notitle, '' using 1:" << c << ":" << c + 3 << ":" << c + 4
+           << " with yerrorlines lw 2 lc " << colour(i) << " title '" << names[i] << "'";
     }
     gp << "\n";
+
+    // The final wallet per style: the spread over seeds (box from the 10th to the 90th percentile,
+    // whiskers from the least to the most, the median across) and over the seed sets (the least to
+    // the most of their medians, beside it).
+    std::ostringstream final;
+    final << "# index style min p10 median p90 max setMedianMin setMedianMax\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Json& s = report["styles"][names[i]];
+        const Json& w = s["finalWallet"];
+        const Json& sets = s["seedSets"]["finalWalletMedian"];
+        final << i + 1 << " " << names[i];
+        for (const char* k : {"min", "p10", "median", "p90", "max"}) final << " " << w.value(k, 0.0);
+        final << " " << sets.value("min", 0.0) << " " << sets.value("max", 0.0) << "\n";
+    }
+    const std::filesystem::path finalData = dir / (stem + "-final.dat");
+    if (!files::WriteText(finalData, final.str())) return error = "cannot write " + finalData.string(), false;
+    gp << "reset\nset terminal pngcairo size 1200,650 font 'DejaVu Sans,11'\n"
+       << "set output '" << (dir / (stem + "-final.png")).string() << "'\n"
+       << "set title \"Final wallet per style over all playthroughs\\nbox: 10th to 90th percentile of seeds, "
+          "line: median, whiskers: least to most; red bar: least to most median of the "
+       << report.value("seedSets", 1) << " seed sets\"\n"
+       << "set ylabel 'dollars'\nset grid ytics\nset key top left\nset boxwidth 0.4\n"
+       << "set xrange [0.3:" << names.size() << ".7]\nset xtics rotate by -30\nset style fill solid 0.3\n"
+       << "plot '" << finalData.string()
+       << "' using 1:4:3:7:6:xtic(2) with candlesticks whiskerbars lc rgb '#1f77b4' title 'seeds', "
+       << "'' using 1:5:5:5:5 with candlesticks lw 2 lc rgb '#000000' notitle, "
+       << "'' using ($1+0.3):(($8+$9)/2):8:9 with yerrorbars lw 2 lc rgb '#d62728' pt 0 title 'seed sets'\n";
 
     // Where the time went: a stacked bar of mean minutes per style.
     std::ostringstream time;
