@@ -83,7 +83,7 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
             }
 
             // Bids, at every look at a live bid button.
-            const int L = static_cast<int>(a.ladder.size());
+            const int L = static_cast<int>(e.ladder.size());
             for (const sim::BidWindow& w : e.windows) {
                 ++windows;
                 SCOPED_TRACE("asked " + std::to_string(w.asked) + " at " + std::to_string(w.index));
@@ -97,14 +97,14 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
                     case Style::Trader:
                     case Style::Appraiser:
                     case Style::Replayer:
-                        EXPECT_EQ(w.bid, affordable && w.asked < Limit(Estimate(style, e, a.lotSize), 1.4));
+                        EXPECT_EQ(w.bid, affordable && w.asked < Limit(Estimate(style, e, e.lotSize), 1.4));
                         break;
                     case Style::AdFree:
-                        EXPECT_EQ(w.bid, affordable && w.asked < Limit(Estimate(style, e, a.lotSize), 1.2));
+                        EXPECT_EQ(w.bid, affordable && w.asked < Limit(Estimate(style, e, e.lotSize), 1.2));
                         break;
                     case Style::Sniper:
                         EXPECT_EQ(w.bid, w.index >= L - 2 && affordable &&
-                                             w.asked < Limit(Estimate(style, e, a.lotSize), 1.4));
+                                             w.asked < Limit(Estimate(style, e, e.lotSize), 1.4));
                         break;
                     case Style::Oracle:
                         EXPECT_EQ(w.bid, affordable && w.asked < Limit(e.trueValue, 1.4));
@@ -114,13 +114,13 @@ TEST_P(SimulatorStyle, DecidesAsItsRulesSayFromWhatItSaw) {
                 }
             }
             if (style != Style::Oracle && style != Style::Random && !e.appraisals.empty()) {
-                EXPECT_EQ(e.estimate, Estimate(style, e, a.lotSize));
+                EXPECT_EQ(e.estimate, Estimate(style, e, e.lotSize));
             }
             if (e.outcome != EntryOutcome::Won) continue;
             ++wins;
             // What the oracle bid on is what the cards paid.
             EXPECT_EQ(e.trueValue, e.lotValue);
-            EXPECT_LE(e.price, a.ladder[static_cast<size_t>(L - 1)]);
+            EXPECT_LE(e.price, e.ladder[static_cast<size_t>(L - 1)]);
 
             // The payout, the cards kept and sold.
             if (style == Style::Greedy || style == Style::AdFree) {
