@@ -216,11 +216,11 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
     // The money curve's band: the wallet on arriving at an auction against what winning it costs.
     constexpr double kLow = 1.2, kHigh = 4.0;
     md << "\n## The money curve\n\n"
-       << "The band we aim for: a sensible player arrives at every auction with " << Fixed(kLow, 1) << " to "
-       << Fixed(kHigh, 1) << " times what winning it costs (the mean entry fee + the mean last-but-one amount of its lots), taking the mean "
-       << "wallet over all playthroughs. Below " << Fixed(kLow, 1)
-       << " one bad call leaves the player unable to enter the next auction: a wall. Above " << Fixed(kHigh, 1)
-       << " the next price no longer matters to the player: a runaway.\n\n"
+       << "The mean wallet over all playthroughs on arriving at each auction, as a multiple of what winning it "
+          "costs (the mean entry fee + the mean last-but-one amount of its lots): the lowest and the highest over "
+          "the auctions. The band " << Fixed(kLow, 1) << " to " << Fixed(kHigh, 1)
+       << " is our aim, not a figure of the report: below it one bad call can leave a player short of the next "
+          "auction, above it the next price hardly matters.\n\n"
        << "| style | lowest (at #) | highest (at #) | in the band |\n|---|---|---|---|\n";
     for (const auto& [name, s] : styles.items()) {
         double low = 1e18, high = 0;
@@ -259,14 +259,19 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
            << "90th percentile, " << (mid != 0 ? Percent(span / mid) : std::string("-"))
            << " of its median (at least 20 %): " << Verdict(mid > 0 && span >= 0.2 * mid) << ".\n";
         std::string below;
+        double lowest = 1e18;
+        long lowestAt = 0;
         for (size_t n = 1; n < 15; ++n) {
             const Json& drawn = (*careful)["auctions"][n]["drawnValue"];
+            if (drawn.contains("cv") && Value(drawn, "cv") < lowest)
+                lowest = Value(drawn, "cv"), lowestAt = static_cast<long>(n + 1);
             if (!drawn.contains("cv") || Value(drawn, "cv") < 0.25)
                 below += (below.empty() ? "" : ", ") + std::to_string(n + 1) + " (" +
                          (drawn.contains("cv") ? Fixed(Value(drawn, "cv"), 2) : std::string("not entered")) + ")";
         }
-        md << "- Lot values vary by at least 25 % (coefficient of variation of the drawn lot's worth, as the careful "
-              "style met them) in auctions 2-15: "
+        md << "- Lot values vary by at least 25 % (coefficient of variation of the worth of the lots the careful "
+              "style met at its first entries) in auctions 2-15: "
+           << (lowestAt ? "lowest " + Fixed(lowest, 2) + " (auction " + std::to_string(lowestAt) + "), " : std::string())
            << Verdict(below.empty()) << (below.empty() ? "" : "; below it: " + below) << ".\n";
         md << "- The careful style finishes all 15 auctions in at least 95 % of seeds: "
            << Percent((*careful)["finishedAllShare"].get<double>()) << ", "

@@ -77,13 +77,21 @@ struct Stats {
     }
 };
 
+// `v` to the nearest multiple of `unit`; a fraction of one as the double nearest the decimal
+// (0.01: 1.13, not 113 * 0.01 = 1.1300000000000001), so the report reads as written.
+double Round(double v, double unit) {
+    if (unit >= 1) return std::round(v / unit) * unit;
+    const double scale = std::round(1 / unit);
+    return std::round(v * scale) / scale;
+}
+
 // The spread of one figure across the seed sets: each set's value, and their least and most.
 Json Spread(const std::vector<double>& perSet, double unit) {
     Json j;
     Json values = Json::array();
     double lo = 0, hi = 0;
     for (size_t i = 0; i < perSet.size(); ++i) {
-        const double v = std::round(perSet[i] / unit) * unit;
+        const double v = Round(perSet[i], unit);
         values.push_back(v);
         lo = i ? std::min(lo, v) : v;
         hi = i ? std::max(hi, v) : v;
@@ -102,7 +110,6 @@ double Median(std::vector<double> v) {
 
 double Share(long part, long whole) { return whole ? static_cast<double>(part) / static_cast<double>(whole) : 0.0; }
 
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
 
 std::string OneDecimal(double v) {
     std::ostringstream s;
