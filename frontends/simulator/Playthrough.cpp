@@ -100,6 +100,8 @@ constexpr double kStallSeconds = 90;         // bidding with no bid wanted this 
 // Looked at (a cheap inspection) before the press that walks the scene for its button.
 constexpr const char* kCollect = "GameController.CollectAllItemsBtn";
 constexpr const char* kContinue = "GameController.ContinueBtn";
+// Looked at before every step of frames: made once, not for each look.
+const std::string kAdShowing = "AdsSandbox.showing";
 
 // A number for the console, as short as it reads ("5", "0.5").
 std::string Number(float v) {
@@ -184,7 +186,7 @@ private:
     // counted when it is first seen, so two ads closer together than one look count as one.
     void Account(long n) {
         const double seconds = static_cast<double>(n) / 60.0;
-        const ValueRef v = Ref("AdsSandbox.showing");
+        const ValueRef v = Ref(kAdShowing);
         const std::string* showing = v.As<std::string>();
         if (showing && !showing->empty()) {
             if (!adOnScreen) ++result.adsSeen;
@@ -277,7 +279,7 @@ private:
         return v && v.ops->element(v.ptr, 0, first);
     }
     bool NoAdShowing() {
-        const ValueRef v = Ref("AdsSandbox.showing");
+        const ValueRef v = Ref(kAdShowing);
         if (const std::string* s = v.As<std::string>()) return s->empty();
         return v && v.ToJson() == Json("");
     }
@@ -287,9 +289,9 @@ private:
     bool Reach(const std::string& scene, double seconds = 20) {
         if (!Until([&] { return Scene() == scene; }, seconds, 6)) return Fail("did not reach " + scene);
         Frames(1);  // the scene's first frame: its controllers start
-        // A full-screen ad holds the game until it has closed; the player acts after it.
-        // (The game resumes a frame after the ad's close.)
-        if (!Until([&] { return NoAdShowing() && !engine->applicationPaused(); }, AdLimit(), 1))
+        // A full-screen ad holds the game until it has closed; the player acts after it, at its
+        // next look (the game resumes a frame after the ad's close).
+        if (!Until([&] { return NoAdShowing() && !engine->applicationPaused(); }, AdLimit()))
             return Fail("a full-screen ad stayed over " + scene);
         return true;
     }
