@@ -113,6 +113,41 @@ TEST(SimulatorReport, AuctionFiguresCountEveryPlaythroughAndTheStoppedOnesAsStop
     EXPECT_DOUBLE_EQ(a3["price"]["mean"].get<double>(), 150);  // over the two winners
 }
 
+TEST(SimulatorReport, LotFiguresComeFromEachSeedsFirstEntry) {
+    // Auction 1 of three seeds: the first entries' lots are worth 100 (a trap: below its
+    // last-but-one amount 150), 300 and 500; seed 3's later entry (worth 9999, a smaller lot)
+    // is a second draw of the same seed and counts for none of them.
+    const auto entry = [](int32_t worth, std::vector<int32_t> ladder, int items) {
+        EntryRecord e;
+        e.trueValue = worth;
+        e.ladder = std::move(ladder);
+        e.lotSize = items;
+        return e;
+    };
+    std::vector<PlaythroughResult> runs;
+    const int32_t worths[] = {100, 300, 500};
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+        AuctionRecord a = Won(0, 100, 140);
+        a.entries.front() = entry(worths[seed - 1], {100, 150, 200 + static_cast<int32_t>(seed)}, 4);
+        a.entries.front().outcome = EntryOutcome::Won;
+        if (seed == 3) a.entries.push_back(entry(9999, {1, 2, 3}, 2));
+        runs.push_back(Playthrough(Style::Careful, seed, {a}));
+    }
+    Json report = sim::Report(runs, Options({Style::Careful}, 1));
+    const Json& a1 = report["styles"]["careful"]["auctions"][0];
+    EXPECT_DOUBLE_EQ(a1["drawnValue"]["mean"].get<double>(), 300);
+    EXPECT_DOUBLE_EQ(a1["drawnValue"]["cv"].get<double>(), 0.544);  // sd 163.3 over mean 300
+    EXPECT_DOUBLE_EQ(a1["trapShare"].get<double>(), 0.333);
+    EXPECT_DOUBLE_EQ(a1["lastButOne"]["max"].get<double>(), 150);
+    EXPECT_DOUBLE_EQ(a1["top"]["min"].get<double>(), 201);
+    EXPECT_DOUBLE_EQ(a1["lotSize"]["min"].get<double>(), 4);
+    EXPECT_EQ(a1["ladder"], Json::array()) << "the seeds met different ladders";
+
+    for (auto& r : runs) r.auctions[0].entries.front().ladder = {100, 150, 200};
+    report = sim::Report(runs, Options({Style::Careful}, 1));
+    EXPECT_EQ(report["styles"]["careful"]["auctions"][0]["ladder"], Json::parse("[100, 150, 200]"));
+}
+
 TEST(SimulatorReport, SeedSetsCutTheSeedsInOrderAndGiveEachSetsFigure) {
     std::vector<PlaythroughResult> runs;
     // Seeds 4, 3, 2, 1 in the results; sets {1, 2} and {3, 4}. The first set wins everything.
