@@ -7,9 +7,9 @@
 #include "auction/ItemCost.h"
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
+#include "platform/engine/Random.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Text.h"
-#include "platform/engine/Random.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {

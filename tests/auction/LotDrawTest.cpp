@@ -9,8 +9,8 @@
 #include <map>
 
 #include "auction/AuctionContent.h"
-#include "auction/ItemCost.h"
 #include "auction/CustomerBidPopup.h"
+#include "auction/ItemCost.h"
 #include "platform/engine/Random.h"
 #include "tests/auction/AuctionFixture.h"
 
@@ -66,8 +66,7 @@ TEST_F(LotDraw, KindsFindsAndCharactersComeUpWithTheirOddsAndKeepTheirPromises) 
         // place, rounded to the pool's step of 10.
         const std::vector<double> fractions{0.3, 0.5, 0.7, 0.8, 1.2};
         ASSERT_EQ(c.BidingAmount.size(), fractions.size());
-        for (size_t i = 0; i < fractions.size(); ++i)
-            EXPECT_NEAR(c.BidingAmount[i], fractions[i] * size * 100, 5.001);
+        for (size_t i = 0; i < fractions.size(); ++i) EXPECT_NEAR(c.BidingAmount[i], fractions[i] * size * 100, 5.001);
         const int32_t lastButOne = c.BidingAmount[c.BidingAmount.size() - 2];
 
         const auto rare = std::count_if(c.lot.begin(), c.lot.end(), [](const auto& i) { return i.rare; });
@@ -98,9 +97,9 @@ TEST_F(LotDraw, KindsFindsAndCharactersComeUpWithTheirOddsAndKeepTheirPromises) 
         }
         // Every amount is wanted by someone: a lot the player leaves alone is bid out.
         for (int32_t amount : c.BidingAmount)
-            EXPECT_TRUE(std::any_of(c.customers.begin(), c.customers.end(),
-                                    [&](const auto& cu) { return Holds(cu.CustomerPrice, amount); }))
-                << amount;
+            EXPECT_TRUE(std::any_of(c.customers.begin(), c.customers.end(), [&](const auto& cu) {
+                return Holds(cu.CustomerPrice, amount);
+            })) << amount;
     }
     EXPECT_NEAR(kinds["plain"] / double(kDraws), 0.5, 0.03);
     EXPECT_NEAR(kinds["trap"] / double(kDraws), 0.3, 0.03);
@@ -127,7 +126,8 @@ TEST_F(LotDraw, ADrawRepeatsFromItsSeedAndTheNextEntryDrawsAnew) {
     auto key = [](const AuctionContent& c) {
         std::string k = c.lotKind;
         for (const auto& i : c.lot) k += fmt::format(" {}:{}", i.id, i.itemCost);
-        for (const auto& cu : c.customers) k += " " + cu.character + fmt::format("{}", fmt::join(cu.CustomerPrice, ","));
+        for (const auto& cu : c.customers)
+            k += " " + cu.character + fmt::format("{}", fmt::join(cu.CustomerPrice, ","));
         return k;
     };
     const std::string first = key(Draw(pool, false, 42));
