@@ -59,7 +59,8 @@ void ReadLot(ContentReader& r, const Json& auction, const Json& catalogue, Aucti
                 r.Error(field + ".itemCost", "must not be negative");
         }
         if (const Json* rect = r.Find(e, "rect", field + ".rect")) {
-            if (!rect->is_array() || rect->size() != 4 || !std::all_of(rect->begin(), rect->end(), ContentReader::IsNumber))
+            if (!rect->is_array() || rect->size() != 4 ||
+                !std::all_of(rect->begin(), rect->end(), ContentReader::IsNumber))
                 r.Error(field + ".rect", "must be [x, y, w, h]");
             else
                 for (size_t k = 0; k < 4; ++k) item.rect[k] = static_cast<float>((*rect)[k].get<double>());
@@ -137,7 +138,8 @@ bool CatalogueItem(const Json& catalogue, const std::string& id, std::string& na
     if (v->is_number_unsigned() ? v->get<uint64_t>() > uint64_t{INT32_MAX}
                                 : (v->get<int64_t>() < 0 || v->get<int64_t>() > INT32_MAX))
         return false;
-    value = v->is_number_unsigned() ? static_cast<int32_t>(v->get<uint64_t>()) : static_cast<int32_t>(v->get<int64_t>());
+    value =
+        v->is_number_unsigned() ? static_cast<int32_t>(v->get<uint64_t>()) : static_cast<int32_t>(v->get<int64_t>());
     if (const Json* n = ContentReader::Optional(*entry, "name"); n && n->is_string()) name = n->get<std::string>();
     return true;
 }

@@ -234,7 +234,8 @@ bool ReadPool(ContentReader& r, const Json& pool, const Json& catalogue, const J
         r.Error("(Lots.json)", "is missing or not an object: a pool needs its lot layouts and characters");
         return false;
     }
-    if (const Json* size = ContentReader::Optional(*lots, "itemSize")) r.Number(*size, "(Lots.json) itemSize", p.itemSize);
+    if (const Json* size = ContentReader::Optional(*lots, "itemSize"))
+        r.Number(*size, "(Lots.json) itemSize", p.itemSize);
     if (const Json* offset = ContentReader::Optional(*lots, "searchOffset"))
         r.PositionValue(*offset, "(Lots.json) searchOffset", p.searchOffset);
     if (const Json* slots = r.Find(*lots, "slots", "(Lots.json) slots")) {
@@ -253,7 +254,8 @@ bool ReadPool(ContentReader& r, const Json& pool, const Json& catalogue, const J
             p.slots.push_back(std::move(at));
         }
     }
-    if (const Json* chars = r.Find(*lots, "characters", "(Lots.json) characters")) ReadCharacters(r, *chars, p.characters);
+    if (const Json* chars = r.Find(*lots, "characters", "(Lots.json) characters"))
+        ReadCharacters(r, *chars, p.characters);
     return r.ErrorCount() == before;
 }
 
@@ -378,8 +380,9 @@ void DrawAuctionLot(const Json& poolJson, const Json& catalogue, const Json* lot
                 return std::find(c.CustomerPrice.begin(), c.CustomerPrice.end(), amount) != c.CustomerPrice.end();
             });
             if (wanted) continue;
-            auto& list = out.customers[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(out.customers.size())))]
-                             .CustomerPrice;
+            auto& list =
+                out.customers[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(out.customers.size())))]
+                    .CustomerPrice;
             list.insert(std::upper_bound(list.begin(), list.end(), amount), amount);
         }
 }

@@ -5,9 +5,10 @@
 #include "auction/GameController.h"
 #include "auction/ItemCost.h"
 #include "core/Money.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
-#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -130,7 +131,8 @@ Routine BidBoard::ShowRareFind(std::string name) {
     Show(RareFlash, true);
     if (RareFlash)
         if (auto* a = RareFlash->GetComponent<Animation>()) a->Play("RareFindFlash");
-    if (RareSound && RareSound->clip) RareSound->PlayOneShot(RareSound->clip);
+    // Through the scene's sound service, so that it follows the player's sound setting.
+    if (auto* s = SoundManager::instance; s && RareSound && RareSound->clip) s->PlayOtherEffect(RareSound->clip);
     const int32_t mine = rareShown;
     co_await WaitForSecondsRealtime{kRareSeconds};
     // A later find keeps the banner for its own time.

@@ -66,7 +66,7 @@ public:
     GameObject* RareFind = nullptr;
     Text* RareFindText = nullptr;
     GameObject* RareFlash = nullptr;
-    AudioSource* RareSound = nullptr;
+    AudioSource* RareSound = nullptr;  // holds the moment's clip; played through the sound service
     int32_t rareShown = 0;
     static constexpr float kRareSeconds = 2.5f;  // real seconds, so a skipped count still shows it
 

@@ -12,11 +12,11 @@
 #include "auction/ItemCost.h"
 #include "auction/LockCutterAnimationController.h"
 #include "auction/LockWorking.h"
+#include "core/PrefKeys.h"
 #include "core/SoundManager.h"
 #include "inventory/TakeItemsToInventary.h"
 #include "menus/SettingPopup.h"
 #include "platform/engine/Log.h"
-#include "core/PrefKeys.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
 #include "platform/storage/Preferences.h"
@@ -165,8 +165,8 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     board->ScoreLabel = kit.Get<Text>("Canvas/FinalScorePanal/ScoreLabel");
     const Json& settings = kit.Member("readable");
     const bool hasSettings = settings.is_object();
-    board->lossColor = SceneKit::ParseColor(hasSettings && settings.contains("lossColor") ? settings["lossColor"] : Json(),
-                                            {0.91f, 0.3f, 0.24f, 1});
+    board->lossColor = SceneKit::ParseColor(
+        hasSettings && settings.contains("lossColor") ? settings["lossColor"] : Json(), {0.91f, 0.3f, 0.24f, 1});
     if (hasSettings && settings.contains("lossLabel"))
         board->lossLabel = kit.String(settings, "lossLabel", "readable.lossLabel");
 
