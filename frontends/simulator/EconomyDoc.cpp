@@ -143,7 +143,11 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
            << " playthroughs (" << Percent(s["finishedAllShare"].get<double>()) << ")";
         if (!s["stoppedAt"].empty()) {
             md << "; the others stopped at";
-            for (const auto& [at, count] : s["stoppedAt"].items()) md << " " << at << " (" << count.get<long>() << ")";
+            const char* separator = " ";
+            for (const auto& [at, count] : s["stoppedAt"].items()) {
+                md << separator << at << " (" << count.get<long>() << ")";
+                separator = ", ";
+            }
         }
         md << ". Final wallet: median " << Money(Value(w, "median")) << ", 10th-90th percentile "
            << Money(Value(w, "p10")) << "-" << Money(Value(w, "p90")) << "; the median of each seed set from "
