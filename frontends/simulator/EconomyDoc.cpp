@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/engine/ReflectionJson.h"
+
 namespace sb::sim {
 namespace {
 
