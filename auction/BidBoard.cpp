@@ -236,6 +236,7 @@ void BidBoard::Reflect(Reflector& r) {
     r.Field("LostText", LostText);
     r.Field("LostWorth", LostWorth);
     r.Field("lotWorth", lotWorth);
+    r.Field("lotKind", lotKind);
     r.Field("BidLabel", BidLabel);
     r.Field("Searched", Searched);
     r.Field("found", found);

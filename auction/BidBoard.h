@@ -51,6 +51,7 @@ public:
     Text* LostText = nullptr;
     Text* LostWorth = nullptr;  // what the lot's cards would have paid
     int32_t lotWorth = 0;
+    std::string lotKind;  // the kind of lot drawn ("authored" for a lot played as written), for tools
 
     const GameController* controller = nullptr;  // read, never driven
     Text* BidLabel = nullptr;                    // the bid button's caption: "BID" and the amount asked

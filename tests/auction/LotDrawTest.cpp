@@ -249,11 +249,17 @@ TEST_F(LotDrawScene, TheFirstAuctionIsPlayedAsWrittenUntilItIsWonThenItsLotsAreD
     Entry written{file["BidingAmount"].get<std::vector<int32_t>>(), {}};
     for (const auto& item : file["lot"]) written.appraisals.push_back(item["itemCost"].get<int32_t>());
     EXPECT_EQ(Enter("GamePlay1"), written);
+    EXPECT_EQ(Get("BidBoard.lotKind"), "authored");
     // Lost or passed, it stays the tutorial's lot.
     EXPECT_EQ(Enter("GamePlay1"), written);
     SetPref(keys::LockAuction(1), 1);
     const Entry again = Enter("GamePlay1");
     EXPECT_NE(again, written);
+    // A unit picked over: its re-entry kinds only, never a rare find.
+    std::vector<std::string> reentryKinds;
+    for (const auto& k : file["pool"]["reentry"]["lots"]) reentryKinds.push_back(k["kind"]);
+    EXPECT_NE(std::find(reentryKinds.begin(), reentryKinds.end(), Get("BidBoard.lotKind").get<std::string>()),
+              reentryKinds.end());
     EXPECT_GT(again.ladder.back(), written.ladder.back());
 }
 
