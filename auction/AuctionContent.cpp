@@ -93,8 +93,10 @@ void ReadCustomers(ContentReader& r, const Json& auction, bool pricesAuthored, A
         // The second customer speaks with the female voices (her label is BidAmount1). A flag of
         // the wrong type is an error like any other, never a fault of the program.
         c.female = false;
-        if (const Json* female = ContentReader::Optional(e, "female")) r.Bool(*female, field + ".female", c.female);
-        if (c.female != (i == kFemaleCustomer))
+        bool typed = true;
+        if (const Json* female = ContentReader::Optional(e, "female"))
+            typed = r.Bool(*female, field + ".female", c.female);
+        if (typed && c.female != (i == kFemaleCustomer))
             r.Error(field + ".female",
                     "must be true for the second customer only (her label BidAmount1 speaks with the female voices)");
         r.Position(e, "from", field + ".from", c.from);

@@ -105,8 +105,10 @@ void ReadLots(ContentReader& r, const Pool& p, const Json& v, const std::string&
         int64_t ordinary = 0;
         for (const auto& w : k.tiers) ordinary += w.weight;
         if (ordinary == 0) r.Error(f + ".tiers", "must give some tier a weight above 0");
-        for (const auto& w : k.finds)
-            if (w.weight > p.sizeLow) r.Error(f + ".finds", "holds more items than the smallest lot");
+        // The finds take places of their own, so they must fit into the smallest lot.
+        int64_t finds = 0;
+        for (const auto& w : k.finds) finds += w.weight;
+        if (finds > p.sizeLow) r.Error(f + ".finds", "holds more items than the smallest lot");
         odds += k.odds;
         out.push_back(std::move(k));
     }
@@ -228,6 +230,11 @@ bool ReadPool(ContentReader& r, const Json& pool, const Json& catalogue, const J
                 ReadLots(r, p, *k, "pool.reentry.lots", p.reentryLots);
         }
     }
+
+    // Every amount the ladder can reach stays a sum that 32-bit money holds with room to spare.
+    if (!p.ladder.empty() && p.worth > 0 &&
+        p.ladder.back() * p.sizeHigh * p.worth * std::max(1.0, p.reentryLadder) > kMaxAmount)
+        r.Error("pool.ladder", "reaches amounts above a billion dollars");
 
     // The shared settings: where the items of each lot size stand, and the customers' characters.
     if (!lots || !lots->is_object()) {

@@ -146,28 +146,33 @@ void BidBoard::ShowReadable() {
     if (!controller) return;
     const GameController& gc = *controller;
     const auto& ladder = gc.BidingAmount;
+    // Labels change only when what they show does (the window repaints a label that changed).
     if (BidLabel && gc.BiddingStart && gc.BidAmountIncrease >= 0 &&
-        static_cast<size_t>(gc.BidAmountIncrease) < ladder.size())
-        BidLabel->text = "BID " + money::Format(ladder[static_cast<size_t>(gc.BidAmountIncrease)]);
+        static_cast<size_t>(gc.BidAmountIncrease) < ladder.size() && gc.BidAmountIncrease != bidShown) {
+        bidShown = gc.BidAmountIncrease;
+        BidLabel->text = "BID " + money::Format(ladder[static_cast<size_t>(bidShown)]);
+    }
     // What the searches found: only before the bidding opens (the collection shows the popups
     // again, and removes the items as it counts them).
     if (!gc.BiddingStart) {
         found.resize(gc.bidItems.size(), -1);
         for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
             GameObject* popup = gc.BidItemPopups[i];
-            if (!popup || !popup->activeInHierarchy() || !gc.bidItems[i]) continue;
+            if (found[i] >= 0 || !popup || !popup->activeInHierarchy() || !gc.bidItems[i]) continue;
             if (const auto* cost = gc.bidItems[i]->GetComponent<ItemCost>()) found[i] = cost->itemCost;
         }
         int32_t sum = 0, count = 0;
         for (int32_t v : found)
             if (v >= 0) sum = money::Add(sum, v), ++count;
-        if (Searched && count > 0) {
+        if (Searched && count > foundShown) {
+            foundShown = count;
             Show(Searched->gameObject(), true);
             Searched->text = "Approx. " + money::Format(sum) + " for " + std::to_string(count) + " of " +
                              std::to_string(found.size()) + (found.size() == 1 ? " item" : " items");
         }
     }
-    if (ScoreValue && !ScoreValue->text.empty()) {
+    if (ScoreValue && !scoreShown && !ScoreValue->text.empty()) {
+        scoreShown = true;
         const bool loss = gc.ScoreValueNumber < 0;
         ScoreValue->color = loss ? lossColor : gainColor;
         if (ScoreLabel && !lossLabel.empty()) ScoreLabel->text = loss ? lossLabel : gainLabel;
@@ -231,6 +236,7 @@ void BidBoard::Reflect(Reflector& r) {
     r.Field("LostText", LostText);
     r.Field("LostWorth", LostWorth);
     r.Field("lotWorth", lotWorth);
+    r.Field("lotKind", lotKind);
     r.Field("BidLabel", BidLabel);
     r.Field("Searched", Searched);
     r.Field("found", found);

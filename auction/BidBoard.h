@@ -51,11 +51,14 @@ public:
     Text* LostText = nullptr;
     Text* LostWorth = nullptr;  // what the lot's cards would have paid
     int32_t lotWorth = 0;
+    std::string lotKind;  // the kind of lot drawn ("authored" for a lot played as written), for tools
 
     const GameController* controller = nullptr;  // read, never driven
     Text* BidLabel = nullptr;                    // the bid button's caption: "BID" and the amount asked
     Text* Searched = nullptr;                    // "Approx. $X for k of N items"
     std::vector<int32_t> found;                  // per lot item, the appraisal its search showed; -1 before
+    int32_t bidShown = -1, foundShown = 0;       // what the bid button and the searches' total show
+    bool scoreShown = false;                     // the profit's colour and caption are set
     Text* ScoreValue = nullptr;                  // the score panel's profit, red when it is a loss
     Text* ScoreLabel = nullptr;
     Color gainColor, lossColor;

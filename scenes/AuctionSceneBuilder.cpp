@@ -156,6 +156,7 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     board->LostText = kit.Get<Text>(at + "LostPanel/Text");
     board->LostWorth = kit.Get<Text>(at + "LostPanel/Worth");
     board->lotWorth = content.LotWorth();
+    board->lotKind = content.lotKind;
     AddBackToSelection(kit, at + "LostPanel/BackButton");
 
     // What makes the bidding readable: the bid button's amount, the searches' total, a loss in red.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "auction/AuctionContent.h"
@@ -178,6 +179,53 @@ TEST_F(LotDraw, APoolWithoutItsSharedSettingsIsAContentErrorAndDrawsNothing) {
     EXPECT_TRUE(out.BidingAmount.empty());
 }
 
+struct BadPool {
+    const char* name;
+    std::function<void(Json&)> change;
+    const char* field;
+};
+
+// Each is refused whole, naming its field, before anything is drawn.
+TEST_F(LotDraw, APoolThatBreaksARuleIsRefusedNamingItsField) {
+    const BadPool cases[] = {
+        // Finds need places of their own: four do not fit a lot of three.
+        {"finds beyond the smallest lot",
+         [](Json& p) {
+             p["lots"][2]["finds"] = {{"rare", 2}, {"common", 2}};
+         },
+         "pool.lots[2].finds"},
+        {"a lot size of none",
+         [](Json& p) {
+             p["lotSize"] = {0, 2};
+         },
+         "pool.lotSize"},
+        {"odds as text", [](Json& p) { p["lots"][1]["odds"] = "high"; }, "pool.lots[1].odds"},
+        {"a tier of no item",
+         [](Json& p) {
+             p["tiers"]["junk"]["value"] = {2000000, 3000000};
+         },
+         "pool.tiers.junk.value"},
+        {"a ladder beyond money", [](Json& p) { p["worth"] = 1000000, p["ladder"][4] = 1000; }, "pool.ladder"},
+        {"no odds at all",
+         [](Json& p) {
+             for (auto& k : p["lots"]) k["odds"] = 0;
+         },
+         "pool.lots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json auction = ReadFixture("pool.json");
+        c.change(auction["pool"]);
+        AuctionContent out;
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(ReadAuctionContent(auction, catalogue, &kLots, {4, 4}, AuctionDraw{}, out, errors));
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const ContentError& e) {
+            return e.field == c.field;
+        })) << (errors.empty() ? "no error" : errors[0].field + " " + errors[0].what);
+        EXPECT_TRUE(out.lot.empty());
+    }
+}
+
 // ---- In the scene ---------------------------------------------------------------------------
 
 class LotDrawScene : public AuctionFixture {
@@ -201,11 +249,17 @@ TEST_F(LotDrawScene, TheFirstAuctionIsPlayedAsWrittenUntilItIsWonThenItsLotsAreD
     Entry written{file["BidingAmount"].get<std::vector<int32_t>>(), {}};
     for (const auto& item : file["lot"]) written.appraisals.push_back(item["itemCost"].get<int32_t>());
     EXPECT_EQ(Enter("GamePlay1"), written);
+    EXPECT_EQ(Get("BidBoard.lotKind"), "authored");
     // Lost or passed, it stays the tutorial's lot.
     EXPECT_EQ(Enter("GamePlay1"), written);
     SetPref(keys::LockAuction(1), 1);
     const Entry again = Enter("GamePlay1");
     EXPECT_NE(again, written);
+    // A unit picked over: its re-entry kinds only, never a rare find.
+    std::vector<std::string> reentryKinds;
+    for (const auto& k : file["pool"]["reentry"]["lots"]) reentryKinds.push_back(k["kind"]);
+    EXPECT_NE(std::find(reentryKinds.begin(), reentryKinds.end(), Get("BidBoard.lotKind").get<std::string>()),
+              reentryKinds.end());
     EXPECT_GT(again.ladder.back(), written.ladder.back());
 }
 
