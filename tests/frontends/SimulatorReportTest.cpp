@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "frontends/simulator/Simulator.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

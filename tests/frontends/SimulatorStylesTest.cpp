@@ -14,6 +14,7 @@
 #include "app/SimulatedShutterbid.h"
 #include "frontends/simulator/Playthrough.h"
 #include "frontends/simulator/SharedContent.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 namespace sb::test {
