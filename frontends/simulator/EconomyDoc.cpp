@@ -280,7 +280,7 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
            << (lowestAt ? "lowest " + Fixed(lowest, 2) + " (auction " + std::to_string(lowestAt) + "), " : std::string())
            << Verdict(below.empty()) << (below.empty() ? "" : "; below it: " + below) << ".\n";
         md << "- The careful style finishes all 15 auctions in at least 95 % of seeds: "
-           << Percent((*careful)["finishedAllShare"].get<double>()) << ", "
+           << Fixed((*careful)["finishedAllShare"].get<double>() * 100, 1) << " %" << ", "
            << Verdict((*careful)["finishedAllShare"].get<double>() >= 0.95) << ".\n";
     }
     if (bidder) {
