@@ -87,8 +87,10 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
         md << "- **" << name << "**: " << (it != StyleTexts().end() ? it->second : std::string("(no description)"))
            << "\n";
     }
-    md << "\nEvery style but the oracle sees only what a player sees. A style gives up an auction after three "
-          "entries without a win, and stops where it cannot pay an entry fee. Net of an auction = payout + "
+    md << "\nEvery style but the oracle sees only what a player sees. Entries after an auction's first are free "
+          "and each meets a newly drawn lot; a style gives up an auction after three entries that went against it "
+          "(it bid and was outbid, or could not pay the bid it wanted) or eight in all, and stops where it cannot "
+          "pay an entry fee. Net of an auction = payout + "
           "pawn-shop sales of its cards - price - entry fee (a style that entered and did not win loses the fee). "
           "Shares are of all the style's playthroughs; money figures are over the playthroughs that entered the "
           "auction (price, payout and lot value over those that won it); the wallet after an auction is over all "

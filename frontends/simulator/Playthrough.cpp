@@ -96,7 +96,12 @@ constexpr double kPlainWorthFactor = 1.2;
 constexpr long kPoll = 6;
 constexpr long kWaitPoll = 15;
 constexpr double kGiveUpSeconds = 6 * 3600;  // a playthrough this long is a fault of the game
-constexpr int kAttempts = 3;                 // entries into one auction before a style gives up
+// A style gives up an auction after three entries that went against it — it bid and was outbid,
+// or could not pay the bid it wanted — or after eight entries in all. Entries after the first are
+// free and each meets a newly drawn lot, so passing a lot it judged not worth the price (a trap)
+// is a choice, not a defeat; the cap on all entries ends a search for a lot it never finds.
+constexpr int kAttempts = 3;
+constexpr int kEntries = 8;
 constexpr double kStallSeconds = 90;         // bidding with no bid wanted this long: pass
 // Looked at (a cheap inspection) before the press that walks the scene for its button.
 constexpr const char* kCollect = "GameController.CollectAllItemsBtn";
@@ -331,18 +336,22 @@ private:
             AuctionRecord& rec = result.auctions[static_cast<size_t>(n)];
             rec.walletBefore = Wallet();
             EntryOutcome outcome = EntryOutcome::Lost;
-            while (outcome != EntryOutcome::Won && rec.attempts < kAttempts && !failed()) {
+            int defeats = 0;
+            while (outcome != EntryOutcome::Won && defeats < kAttempts && rec.attempts < kEntries && !failed()) {
                 if (!EnterAuction(n, rec)) return;
                 rec.entered = true;
                 ++rec.attempts;
                 rec.entries.emplace_back();
                 outcome = PlayEntry(rec, rec.entries.back());
                 if (outcome == EntryOutcome::Fault) return;
+                const EntryRecord& e = rec.entries.back();
+                if (outcome == EntryOutcome::OutOfFunds || (outcome == EntryOutcome::Lost && e.bids > 0)) ++defeats;
             }
             if (outcome != EntryOutcome::Won) {
                 if (result.stoppedBy.empty())
-                    result.stoppedBy =
-                        "auction " + std::to_string(n + 1) + ": not won in " + std::to_string(kAttempts) + " entries";
+                    result.stoppedBy = "auction " + std::to_string(n + 1) + ": not won in " +
+                                       std::to_string(rec.attempts) + " entries (" + std::to_string(defeats) +
+                                       " outbid or short of money)";
                 return;
             }
             const EntryRecord& win = rec.entries.back();
