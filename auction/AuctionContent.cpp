@@ -6,6 +6,8 @@
 #include "auction/ContentReader.h"
 #include "core/Money.h"
 
+#include "platform/engine/ReflectionJson.h"
+
 namespace sb {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "auction/AuctionContent.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 

@@ -17,6 +17,7 @@
 #include "inventory/TakeItemsToInventary.h"
 #include "menus/SettingPopup.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
 #include "platform/storage/Preferences.h"

@@ -9,6 +9,7 @@
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
 

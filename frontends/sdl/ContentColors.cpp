@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "frontends/sdl/RichText.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 

@@ -9,6 +9,7 @@
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

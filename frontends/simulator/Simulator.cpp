@@ -18,6 +18,7 @@
 
 #include "frontends/simulator/EconomyDoc.h"
 #include "frontends/simulator/SharedContent.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 #include "frontends/sdl/Motion.h"
 #include "frontends/sdl/RichText.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

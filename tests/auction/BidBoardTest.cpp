@@ -8,6 +8,7 @@
 #include "core/SceneNames.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Text.h"
 #include "tests/auction/AuctionFixture.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Button.h"
 #include "support/GameFixture.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ReflectionJson.h"
 #include "platform/engine/Utf8.h"
 #include "support/GameFixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "frontends/sdl/Motion.h"
 #include "frontends/sdl/RichText.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {
