@@ -115,9 +115,10 @@ Routine BidBoard::ShowLost() {
     Say(LostWorth, "The lot was worth " + money::Format(lotWorth));
 }
 
-void BidBoard::Counting(const GameObject* item) {
-    for (size_t i = 0; i < RareItems.size(); ++i)
-        if (RareItems[i] == item) {
+void BidBoard::Counting() {
+    const int32_t at = counted++;
+    for (size_t i = 0; i < RareAt.size(); ++i)
+        if (RareAt[i] == at) {
             ++rareShown;
             StartCoroutine(ShowRareFind(i < RareNames.size() ? RareNames[i] : std::string()));
         }
@@ -246,6 +247,8 @@ void BidBoard::Reflect(Reflector& r) {
     r.Field("RareSound", RareSound);
     r.Field("RareNames", RareNames);
     r.Field("rareShown", rareShown);
+    r.Field("RareAt", RareAt);
+    r.Field("counted", counted);
     r.Field("currentBid", currentBid);
     r.Field("holder", holder);
     r.Field("holderName", holderName);

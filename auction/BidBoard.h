@@ -64,8 +64,10 @@ public:
     Color gainColor, lossColor;
     std::string gainLabel, lossLabel;
     // The rare finds of the lot, and their moment when one is counted: a banner, a flash, a sound.
-    std::vector<GameObject*> RareItems;
+    // The collection counts the lot's items in their order: `RareAt` are the places of the finds.
+    std::vector<int32_t> RareAt;
     std::vector<std::string> RareNames;
+    int32_t counted = 0;
     GameObject* RareFind = nullptr;
     Text* RareFindText = nullptr;
     GameObject* RareFlash = nullptr;
@@ -93,8 +95,8 @@ public:
     void Call(int32_t n);
     void Paid(int32_t walletBefore, int32_t price);
     void Lost();
-    // The collection shows `item` (a lot item object) as it counts it.
-    void Counting(const GameObject* item);
+    // The collection shows the next item of the lot as it counts it.
+    void Counting();
 
 private:
     Routine ShowLost();

@@ -179,7 +179,7 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     board->RareSound = kit.Get<AudioSource>(at + "RareFind");
     for (size_t i = 0; i < content.lot.size() && i < gc.bidItems.size(); ++i)
         if (content.lot[i].rare) {
-            board->RareItems.push_back(gc.bidItems[i]);
+            board->RareAt.push_back(static_cast<int32_t>(i));
             board->RareNames.push_back(content.lot[i].name);
         }
 
