@@ -32,15 +32,15 @@ const std::map<std::string, std::string>& StyleTexts() {
         {"careful",
          "searches as many items as the count-down allows, takes the mean of the appraisals (\"Approx.\") it saw "
          "for every item of the lot, and bids only while the asked amount is below 1.4 times that estimate (the "
-         "better payout it takes) and within its wallet; keeps nothing, takes the better payout (+40 %, after the "
+         "better payout it takes) and within its wallet; keeps nothing, takes the better payout (after the "
          "video)."},
-        {"greedy", "no search, bids at every chance, keeps nothing, takes the plain payout (+20 %)."},
+        {"greedy", "no search, bids at every chance, keeps nothing, takes the plain payout."},
         {"random",
          "searches up to two items, bids at half of its chances, keeps a few cards at random (and never sells "
          "them), picks either payout."},
         {"trader",
          "bids as the careful style does, keeps the dearest cards the panel allows, takes the better payout for "
-         "the rest and sells the kept cards in the pawn shop at the top of the slider (+75 %)."},
+         "the rest and sells the kept cards in the pawn shop at the top of the slider."},
         {"appraiser",
          "searches as the careful style does and decides only from what its own searches showed: the items it "
          "saw at their appraisals, each item it did not see at the lower median of those it saw (so one rare find "
