@@ -152,6 +152,17 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
                 md << separator << at << " (" << count.get<long>() << ")";
                 separator = ", ";
             }
+            static const std::map<std::string, std::string> kWhy{{"fee", "could not pay an entry fee"},
+                                                                 {"outbid", "outbid or short of money three times"},
+                                                                 {"noLot", "no lot worth its bid in eight entries"},
+                                                                 {"fault", "a fault of the game"}};
+            md << ": why,";
+            separator = " ";
+            for (const auto& [kind, count] : s["stoppedWhy"].items()) {
+                const auto it = kWhy.find(kind);
+                md << separator << (it != kWhy.end() ? it->second : kind) << " (" << count.get<long>() << ")";
+                separator = ", ";
+            }
         }
         md << ". Final wallet: median " << Money(Value(w, "median")) << ", 10th-90th percentile "
            << Money(Value(w, "p10")) << "-" << Money(Value(w, "p90")) << "; the median of each seed set from "

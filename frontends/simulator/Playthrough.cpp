@@ -348,10 +348,13 @@ private:
                 if (outcome == EntryOutcome::OutOfFunds || (outcome == EntryOutcome::Lost && e.bids > 0)) ++defeats;
             }
             if (outcome != EntryOutcome::Won) {
-                if (result.stoppedBy.empty())
+                if (failed()) return;  // a fault, told as one when the playthrough ends
+                if (result.stoppedBy.empty()) {
+                    result.stopKind = defeats >= kAttempts ? "outbid" : "noLot";
                     result.stoppedBy = "auction " + std::to_string(n + 1) + ": not won in " +
                                        std::to_string(rec.attempts) + " entries (" + std::to_string(defeats) +
                                        " outbid or short of money)";
+                }
                 return;
             }
             const EntryRecord& win = rec.entries.back();
@@ -402,6 +405,7 @@ private:
         if (Pref("ButtonStatesCheck" + index) == 0) {
             rec.fee = Int("SelectionScene.LevelAmount[" + index + "]");
             if (Wallet() < rec.fee) {
+                result.stopKind = "fee";
                 result.stoppedBy = "auction " + std::to_string(n + 1) + ": the entry fee $" + std::to_string(rec.fee) +
                                    " is more than the wallet $" + std::to_string(Wallet());
                 return false;
@@ -729,7 +733,10 @@ private:
         result.locks.clear();
         for (int k = 0; k <= kAuctions; ++k) result.locks.push_back(Pref("LockAuction" + std::to_string(k)));
         result.cards = engine->data.Read("cardsData.json").value_or("");
-        if (result.failed && result.stoppedBy.empty()) result.stoppedBy = "fault: " + result.failure;
+        if (result.failed && result.stoppedBy.empty()) {
+            result.stoppedBy = "fault: " + result.failure;
+            result.stopKind = "fault";
+        }
     }
 
     enum class Phase { Other, Bidding, Collection };

@@ -120,6 +120,9 @@ struct PlaythroughResult {
     std::vector<AuctionRecord> auctions = std::vector<AuctionRecord>(kAuctions);
     int finished = 0;       // auctions won, in order
     std::string stoppedBy;  // empty when all were won: why the style could not go on
+    // The kind of stop, for the report: "fee" (could not pay an entry fee), "outbid" (three entries
+    // went against it), "noLot" (eight entries without a lot worth its bid), "fault"; else empty.
+    std::string stopKind;
     int32_t finalWallet = 0;
     std::vector<int32_t> locks;  // "LockAuction0" .. "LockAuction15"
     std::string cards;           // the inventory file's text at the end

@@ -229,6 +229,7 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         s["playthroughs"] = count;
         long all = 0, faults = 0, entries = 0, wins = 0;
         std::map<int, long> stopped;  // by auction number
+        std::map<std::string, long> stoppedWhy;
         Stats finalWallet, losing, lostDollars, finishedCount, ads, videos;
         Stats loading, adTime, bidding, collection, other, total;
         std::vector<std::vector<double>> setWallets(sets);
@@ -242,7 +243,7 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
             ++setCount[set];
             if (r->finished == kAuctions) ++all, ++setAll[set];
             if (r->failed) ++faults;
-            if (!r->stoppedBy.empty()) ++stopped[r->finished + 1];
+            if (!r->stoppedBy.empty()) ++stopped[r->finished + 1], ++stoppedWhy[r->stopKind.empty() ? "other" : r->stopKind];
             finalWallet.Add(r->finalWallet);
             setWallets[set].push_back(r->finalWallet);
             finishedCount.Add(r->finished);
@@ -281,6 +282,9 @@ Json Report(const std::vector<PlaythroughResult>& results, const SimulateOptions
         Json where = Json::object();
         for (const auto& [at, n] : stopped) where["auction " + std::to_string(at)] = n;
         s["stoppedAt"] = where;
+        Json why = Json::object();
+        for (const auto& [kind, n] : stoppedWhy) why[kind] = n;
+        s["stoppedWhy"] = why;
         s["auctionsFinished"] = finishedCount.ToJson();
         s["entriesPerWin"] = wins ? Round(static_cast<double>(entries) / static_cast<double>(wins), 0.01) : 0.0;
         s["auctionsLosingMoney"] = losing.ToJson();

@@ -84,11 +84,14 @@ TEST(SimulatorReport, AuctionFiguresCountEveryPlaythroughAndTheStoppedOnesAsStop
         Playthrough(Style::Careful, 3, {Won(10, 100, 150)}),
         Playthrough(Style::Careful, 4, losing3),
     };
+    runs[1].stopKind = "outbid";
+    runs[2].stopKind = "fee";
     const Json report = sim::Report(runs, Options({Style::Careful}, 2));
     const Json& s = report["styles"]["careful"];
     EXPECT_EQ(s["playthroughs"], 4);
     EXPECT_EQ(s["finishedAll"], 2);
     EXPECT_EQ(s["stoppedAt"]["auction 2"], 2);
+    EXPECT_EQ(s["stoppedWhy"], Json::parse(R"({"fee": 1, "outbid": 1})"));
     // Wins: 15 + 1 + 1 + 15; entries: those and the three of the lost auction 2.
     EXPECT_NEAR(s["entriesPerWin"].get<double>(), 35.0 / 32.0, 0.005);  // given to two places
     EXPECT_DOUBLE_EQ(s["auctionsLosingMoney"]["mean"].get<double>(), 0.5);
