@@ -156,7 +156,7 @@ std::string EconomyMarkdown(const Json& report, const std::string& command) {
                                                                  {"outbid", "outbid or short of money three times"},
                                                                  {"noLot", "no lot worth its bid in eight entries"},
                                                                  {"fault", "a fault of the game"}};
-            md << ": why,";
+            md << "; why:";
             separator = " ";
             for (const auto& [kind, count] : s["stoppedWhy"].items()) {
                 const auto it = kWhy.find(kind);
