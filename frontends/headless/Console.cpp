@@ -4,6 +4,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Inspect.h"
@@ -93,14 +94,29 @@ bool Console::Execute(std::string_view line, std::string& error) {
                         [&](const char* what) { return error = name + " failed: " + what, false; });
 }
 
+Console::LineRead Console::ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (bool any = false;; any = true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any ? LineRead::Line : LineRead::End;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 int Console::Run(std::istream& in) {
     std::string line;
-    while (!Stopped() && std::getline(in, line)) {
+    for (LineRead read; !Stopped() && (read = ReadLine(in, line)) != LineRead::End;) {
         std::string error;
-        if (!Execute(line, error)) {
-            out << "error: " << ValidUtf8Copy(error) << std::endl;
-            return 1;
-        }
+        if (read == LineRead::TooLong)
+            error = kLineTooLong;
+        else if (Execute(line, error))
+            continue;
+        out << "error: " << ValidUtf8Copy(error) << std::endl;
+        return 1;
     }
     return 0;
 }
