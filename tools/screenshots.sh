@@ -153,8 +153,9 @@ click BackToSelection.BackBtnPress
 $(reach SelectionScene)
 SCRIPT
 
-# Each entry puts up a lot of its own: the player looks in and leaves, until a lot worth less
-# than its price comes up; won, it shows a loss. The next tour's seed puts up a rare find.
+# Each entry puts up a lot of its own: the player looks in and leaves; at seed 7 the second
+# entry's lot is worth less than its price, and won, it shows a loss (the tour prints the lot's
+# worth and ladder). The next tour's seed puts up a rare find.
 tour draws SelectionScene <<SCRIPT
 $prelude
 net none
