@@ -4,8 +4,10 @@
 // at the largest size the screen allows, with black bars (a phone held upright shows the game
 // across its width). window.shutterbid gives tests the console and the page's figures.
 import { MemoryFiles, makeWasi } from "./wasi.js";
-import { BrowserStorage } from "./storage.js";
+import { BrowserStorage, holdDataFolder } from "./storage.js";
 import { Sound } from "./sound.js";
+import { Speech } from "./speech.js";
+import { siteCached } from "./offline.js";
 import { Art } from "./art.js";
 
 const W = 1280, H = 720;
@@ -313,6 +315,7 @@ canvas.addEventListener("wheel", (e) => {
   exports.sb_wheel(x, y, -e.deltaY / perNotch);
 }, { passive: false });
 window.addEventListener("keydown", (e) => {
+  if (sound) sound.unlock();  // a key is a gesture too: a keyboard player hears the game
   if (e.key === "Escape" && exports && !e.repeat) exports.sb_back_key();
 });
 document.addEventListener("visibilitychange", () => {
@@ -345,6 +348,13 @@ function frame(now) {
 }
 
 async function main() {
+  // The files come from the site's offline copy once it is there; the data folder is this
+  // tab's alone, or the tab waits, writing nothing, while another one has it open.
+  await siteCached();
+  await holdDataFolder("shutterbid", () => {
+    status.textContent = "Shutterbid is open in another tab. Close it to play here; this tab saves nothing meanwhile.";
+  });
+  status.textContent = "Loading…";
   const [module, content] = await Promise.all([
     WebAssembly.compileStreaming(fetch("shutterbid.wasm")),
     fetch("content.json").then((r) => r.json()),
@@ -362,6 +372,8 @@ async function main() {
   storage.memory = exports.memory;
   exports._initialize();
   sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
+  sound.speech = new Speech(JSON.parse(content["voices.json"] || "{}"));
+  sound.speech.onLine = (name, text) => window.shutterbid.onLine && window.shutterbid.onLine(name, text);
   art = new Art(JSON.parse(content["pictures.json"] || "{}"), JSON.parse(content["items.json"] || "{}"));
   const seed = Number(params.get("seed") || 0) >>> 0;
   // ?steps=fixed: a step of 1/60 s per animation frame, held until the console's `release`.
@@ -386,6 +398,17 @@ window.shutterbid = {
   },
   // A point of the 1280 x 720 canvas in the page's CSS pixels.
   toPage: (x, y) => fromCanvas(x, y),
+  // CSS pixels a canvas unit; the module's exports (phone.js sets its minimum hit size).
+  scale: () => view.scale / view.dpr,
+  module: () => exports,
+  // A tap at a point of the canvas, through the page's own pointer input (the accessibility
+  // mirror's presses: pointer -2, the keyboard's).
+  tap(x, y) {
+    if (!exports) return;
+    exports.sb_pointer(0, -2, x, y);
+    exports.sb_pointer(2, -2, x, y);
+  },
+  onLine: null,
   stats,
   log,
   fps() {
