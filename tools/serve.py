@@ -3,6 +3,9 @@
 
     tools/serve.py SITE [PORT]      (PORT 8080 by default; 0 picks a free one, printed)
 
+With SHUTTERBID_SERVE_LOG=1 in the environment every answer is logged to standard error as one
+line: METHOD PATH STATUS BODY-BYTES CODING (what went over the wire, for the browser test).
+
 A file is sent as its precompressed copy beside it (NAME.br, else NAME.gz, as tools/web.sh makes
 them) when the browser accepts that encoding, with the matching Content-Encoding and the type of
 NAME. Only files under SITE are served: a path that names a parent folder, leaves SITE through a
@@ -77,6 +80,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             full = None
         if full is None:
             self.send_error(404)
+            self.record(404, 0, "-")
             return
         want = accepted(self.headers.get("Accept-Encoding"))
         chosen, coding = full, None
@@ -100,6 +104,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if body:
             self.wfile.write(data)
+        self.record(200, len(data) if body else 0, coding or "identity")
+
+    def record(self, status, size, coding):
+        if os.environ.get("SHUTTERBID_SERVE_LOG"):
+            sys.stderr.write(f"{self.command} {self.path} {status} {size} {coding}\n")
+            sys.stderr.flush()
 
     def do_GET(self):
         self.send_file(True)
@@ -108,8 +118,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_file(False)
 
     def log_message(self, format, *args):
-        if os.environ.get("SHUTTERBID_SERVE_LOG"):
-            super().log_message(format, *args)
+        pass  # the answers are logged by record()
 
 
 def main():
