@@ -179,6 +179,11 @@ private:
     void HideSwitchedOffBanners();
 
     Routine DelayFOrAd();
+    // Hides the count-down panel when the interstitial asked for never came on screen (a network
+    // that answers neither opened nor failed): `attempt` is the panel's showing it watches.
+    Routine AdPanalWatch(uint64_t attempt);
+    uint64_t adPanalAttempt = 0;
+    static constexpr float kAdOpenSeconds = 5.f;
     void SetAdPanal(bool shown);
     // The handlers every full-screen format only logs: paid, impression, click, opened, failed.
     void LogAdEvents(services::FullScreenAd& ad, const std::string& kind);

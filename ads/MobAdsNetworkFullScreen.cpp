@@ -29,7 +29,18 @@ std::string Why(const services::AdError& error) { return error ? *error : std::s
 }  // namespace
 
 void MobAdsNetwork::SetAdPanal(bool shown) {
+    ++adPanalAttempt;
     if (AdPanal) AdPanal->SetActive(shown);
+}
+
+Routine MobAdsNetwork::AdPanalWatch(uint64_t attempt) {
+    // Real time passes only while the game runs: an ad on screen holds this wait until it
+    // closes, and its close handler has hidden the panel by then.
+    co_await WaitForSecondsRealtime{kAdOpenSeconds};
+    if (attempt != adPanalAttempt || !AdPanal || !AdPanal->activeSelf()) co_return;
+    Log::Warning("The interstitial never came on screen; its count-down panel was taken down");
+    SetAdPanal(false);
+    isAdLoad = false;
 }
 
 // ---- interstitial -----------------------------------------------------------------------------
@@ -69,6 +80,15 @@ void MobAdsNetwork::LogAdEvents(services::FullScreenAd& ad, const std::string& k
 
 void MobAdsNetwork::RegisterInterstitialHandlers(services::InterstitialAd& ad) {
     LogAdEvents(ad, "Interstitial");
+    // An ad that fails to show never leaves its count-down panel over the scene: the failure
+    // ends the ad as a close would, without the close's event.
+    ad.OnAdFullScreenContentFailed = life.Guard("Interstitial failure", [this](const std::string& error) {
+        Log::Error("Interstitial ad failed to open full screen content: " + error);
+        SetAdPanal(false);
+        isAdLoad = false;
+        isAdRunning = false;
+        RequestInterstitial1();
+    });
     ad.OnAdFullScreenContentClosed = life.Guard("Interstitial closed", [this] {
         Log::Info("Interstitial ad full screen content closed");
         RequestInterstitial1();
@@ -116,22 +136,33 @@ Routine MobAdsNetwork::DelayFOrAd() {
         --counter;
         co_await WaitForSeconds{1.f};
     }
-    RunGuarded("Showing the interstitial", [&] {
-        if (interstitial1 && interstitial1->CanShowAd()) {
-            // The panel stays until the ad's close handler hides it.
-            interstitial1->Show();
-        } else if (FallbackReady()) {
-            isAdClosed = true;
-            listening = true;
-            services::FallbackAds().Show(InterstitialPlacementId, this);
-            RequestInterstitial1();
-        } else {
+    RunGuardedOr(
+        [&] {
+            if (interstitial1 && interstitial1->CanShowAd()) {
+                // The panel stays until the ad's close or failure handler hides it, or the
+                // watch finds that no ad ever came.
+                interstitial1->Show();
+                StartCoroutine(AdPanalWatch(adPanalAttempt));
+            } else if (FallbackReady()) {
+                isAdClosed = true;
+                listening = true;
+                services::FallbackAds().Show(InterstitialPlacementId, this);
+                StartCoroutine(AdPanalWatch(adPanalAttempt));
+                RequestInterstitial1();
+            } else {
+                SetAdPanal(false);
+                isAdLoad = false;
+                LoadFallbackInterstitial();
+                RequestInterstitial1();
+            }
+        },
+        [&](const char* error) {
+            // A network that throws shows nothing: the panel goes with the attempt.
+            Log::Error(std::string("Showing the interstitial: ") + error);
             SetAdPanal(false);
             isAdLoad = false;
-            LoadFallbackInterstitial();
-            RequestInterstitial1();
-        }
-    });
+            isAdRunning = false;
+        });
 }
 
 // ---- app-open ---------------------------------------------------------------------------------
@@ -157,6 +188,11 @@ void MobAdsNetwork::RegisterAppOpenHandlers(services::AppOpenAd& ad) {
     ad.OnAdFullScreenContentOpened = life.Guard("App open opened", [this] {
         Log::Info("App open ad full screen content opened");
         isAppOpenRunning = true;
+    });
+    ad.OnAdFullScreenContentFailed = life.Guard("App open failure", [this](const std::string& error) {
+        Log::Error("App open ad failed to open full screen content: " + error);
+        isAppOpenRunning = false;
+        LoadAppOpenAd();
     });
     ad.OnAdFullScreenContentClosed = life.Guard("App open closed", [this] {
         Log::Info("App open ad full screen content closed");
@@ -225,6 +261,12 @@ void MobAdsNetwork::CreateAndLoadRewardedInterstitialAd() {
 
 void MobAdsNetwork::RegisterRewardedHandlers(services::RewardedAd& ad) {
     LogAdEvents(ad, "Rewarded");
+    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded failure", [this](const std::string& error) {
+        Log::Error("Rewarded ad failed to open full screen content: " + error);
+        isAdRunning = false;
+        failAction.Run("rewarded failure");
+        CreateAndLoadRewardedAd();
+    });
     ad.OnAdFullScreenContentClosed = life.Guard("Rewarded closed", [this] {
         Log::Info("Rewarded ad full screen content closed");
         CreateAndLoadRewardedAd();
@@ -236,8 +278,18 @@ void MobAdsNetwork::RegisterRewardedHandlers(services::RewardedAd& ad) {
 
 void MobAdsNetwork::RegisterRewardedInterstitialHandlers(services::RewardedInterstitialAd& ad) {
     LogAdEvents(ad, "Rewarded interstitial");
+    ad.OnAdFullScreenContentFailed = life.Guard("Rewarded interstitial failure", [this](const std::string& error) {
+        Log::Error("Rewarded interstitial ad failed to open full screen content: " + error);
+        isAdRunning = false;
+        failAction.Run("rewarded interstitial failure");
+        CreateAndLoadRewardedInterstitialAd();
+    });
+    // Its close counts as an ad just closed, as with every other format: the resume notice that
+    // follows shows no app-open ad on top of it.
     ad.OnAdFullScreenContentClosed = life.Guard("Rewarded interstitial closed", [this] {
         Log::Info("Rewarded interstitial ad full screen content closed");
+        isAdRunning = false;
+        isAdClosed = true;
         CreateAndLoadRewardedInterstitialAd();
         SendAdEvent("Reward", rewardedAdLocation, "RewardedInterstitial", "Admob");
     });

@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
 #include "platform/services/AdServices.h"
+#include "platform/storage/FolderLock.h"
 #include "scenes/Game.h"
 
 #ifdef SHUTTERBID_WINDOW_MODULE
@@ -118,6 +119,26 @@ sb::RunWindowFunction LoadWindow(std::string& error) {
 }
 #endif
 
+// The data folder is held for the whole run before anything opens it; a second copy of the game
+// on the same folder says so and touches nothing. False: the program must stop (status 2).
+bool LockDataFolder(const std::filesystem::path& folder, sb::FolderLock& lock) {
+    std::string why;
+    switch (lock.Acquire(folder, why)) {
+        case sb::FolderLock::Result::Held:
+            return true;
+        case sb::FolderLock::Result::InUse:
+            std::cerr << "error: " << sb::ValidUtf8Copy(why)
+                      << "; close it, or choose another folder with --data-dir.\n";
+            return false;
+        case sb::FolderLock::Result::Unlockable:
+            // A folder that cannot hold the lock cannot hold saves either: the game runs and
+            // reports that saving fails.
+            sb::Log::Warning(why);
+            return true;
+    }
+    return true;
+}
+
 int Simulate(int argc, char** argv) {
     sb::sim::SimulateOptions options;
     std::string error;
@@ -168,8 +189,8 @@ int main(int argc, char** argv) {
         }
     }
 #endif
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
+    sb::FolderLock folderLock;
+    if (!LockDataFolder(options.dataDir, folderLock)) return 2;
 
     sb::EngineConfig config{options.dataDir, options.contentDir, options.seed.value_or(0), options.seed.has_value()};
     sb::Engine engine(config);

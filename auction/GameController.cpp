@@ -28,9 +28,9 @@ void GameController::Start() {
         ads->ShowBannerB2();
     }
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
-        TotalAmount = kFirstRunGrant;
+        TotalAmount = money::Add(Prefs::GetInt(keys::TotalAmount), kFirstRunGrant);
         SaveStep step;
-        Prefs::SetInt(keys::TotalAmount, kFirstRunGrant);
+        Prefs::SetInt(keys::TotalAmount, TotalAmount);
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }
     ShowWallet();

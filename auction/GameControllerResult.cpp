@@ -63,10 +63,7 @@ Routine GameController::FinalTextShow() {
     SetText(PaidValue, money::Format(LastBidNumber));
     const int32_t walletBefore = Prefs::GetInt(keys::TotalAmount);
     // The lot is saved with its price, so that a paid lot can never be lost.
-    if (auto* panel = Engine::Get().FindObjectOfType<TakeItemsToInventary>(true))
-        panel->LotPaid(LastBidNumber);
-    else
-        Prefs::SetInt(keys::TotalAmount, money::Sub(walletBefore, LastBidNumber));
+    TakeItemsToInventary::SaveSale(Engine::Get().FindObjectOfType<TakeItemsToInventary>(true), LastBidNumber);
     if (bidBoard) bidBoard->Paid(walletBefore, LastBidNumber);
     ShowWallet();
     if (Prefs::GetInt(keys::TutorialIndication) != 0)

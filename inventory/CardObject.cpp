@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -22,7 +23,7 @@ Button* MakeCardObject(const Prefab* cardObject, GameObject* parent, const CardD
     if (auto* label = object->Find("Name") ? object->Find("Name")->GetComponent<Text>() : nullptr) {
         const Json* items = engine.library.ContentFile("items.json");
         if (items && items->is_object() && items->contains(card.spriteName) && (*items)[card.spriteName].is_object())
-            label->text = (*items)[card.spriteName].value("name", std::string());
+            label->text = ValueOr((*items)[card.spriteName], "name", std::string());
     }
     return button ? button->GetComponent<Button>() : nullptr;
 }

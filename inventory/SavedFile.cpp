@@ -1,6 +1,7 @@
 #include "inventory/SavedFile.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 
 namespace sb::saved {
 
@@ -23,7 +24,7 @@ Found ReadJson(std::string_view fileName, Json& out) {
         Reject(fileName, "the file cannot be read");
         return Found::Rejected;
     }
-    Json parsed = Json::parse(*text, nullptr, false);
+    Json parsed = ParseJson(*text);
     if (parsed.is_discarded()) {
         Reject(fileName, "not valid JSON");
         return Found::Rejected;

@@ -66,6 +66,7 @@ std::string TakeItemsToInventary::PictureName(const std::string& path) {
 }
 
 void TakeItemsToInventary::Start() {
+    panelStarted = true;
     Engine& engine = Engine::Get();
     cardManager = engine.FindObjectOfType<CardManager>(true);
     if (cardManager)
@@ -81,13 +82,12 @@ void TakeItemsToInventary::Start() {
     AmountForProfit = TotalAmountForProfit;
 }
 
-void TakeItemsToInventary::LotPaid(int32_t price) {
+void TakeItemsToInventary::SaveSale(TakeItemsToInventary* panel, int32_t price) {
     SaveStep step;
     Prefs::SetInt(keys::TotalAmount, money::Sub(Prefs::GetInt(keys::TotalAmount), price));
-    lotPaid = true;
     int32_t value = 0;
     Json items = Json::array();
-    for (GameObject* card : Cards) {
+    for (GameObject* card : panel ? panel->Cards : std::vector<GameObject*>()) {
         auto* status = card ? card->GetComponent<CardsStatus>() : nullptr;
         if (!status) continue;
         value = money::Add(value, status->CardAmount);
@@ -97,9 +97,39 @@ void TakeItemsToInventary::LotPaid(int32_t price) {
     float profit = 0;
     const Json lot{{"auction", GameManager::Instance().LevelNumber},
                    {"price", price},
-                   {"payout", Payout(value, percentageForBad, profit)},
+                   {"payout", panel ? Payout(value, panel->percentageForBad, profit) : 0},
                    {"items", std::move(items)}};
     saved::WriteJson(kLotFile, lot);
+    if (panel) panel->lotPaid = true;
+}
+
+std::optional<TakeItemsToInventary::LotRecord> TakeItemsToInventary::ReadLot(const Json& lot, std::string& why) {
+    const auto number = [&](const char* member, int64_t low, int64_t high) -> std::optional<int32_t> {
+        const Json v = lot.is_object() ? lot.value(member, Json()) : Json();
+        if (!v.is_number_integer()) {
+            why = std::string("it has no whole \"") + member + "\"";
+            return std::nullopt;
+        }
+        // Non-negative numbers parse as unsigned: read as signed, those above 2^63 would wrap.
+        const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(high)
+                                                 : v.get<int64_t>() >= low && v.get<int64_t>() <= high;
+        if (!fits) {
+            why = fmt::format("its \"{0}\" is not from {1} to {2}", member, low, high);
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(v.get<int64_t>());
+    };
+    LotRecord record;
+    const auto auction = number("auction", 0, scenes::kAuctionCount - 1);
+    if (!auction) return std::nullopt;
+    // A price and a payout are amounts of money the game paid and owes: never below nothing.
+    const auto price = number("price", 0, INT32_MAX);
+    if (!price) return std::nullopt;
+    const auto payout = number("payout", 0, INT32_MAX);
+    if (!payout) return std::nullopt;
+    record.auction = *auction;
+    record.payout = *payout;
+    return record;
 }
 
 void TakeItemsToInventary::UnlockAfter(int32_t level) {
@@ -111,28 +141,30 @@ void TakeItemsToInventary::UnlockAfter(int32_t level) {
     }
 }
 
-void TakeItemsToInventary::SettleLeftoverLot() {
+std::optional<TakeItemsToInventary::LotRecord> TakeItemsToInventary::SettleLot() {
     Json lot;
-    if (saved::ReadJson(kLotFile, lot) != saved::Found::Parsed) return;
-    const auto number = [&](const char* member) {
-        const Json v = lot.is_object() ? lot.value(member, Json()) : Json();
-        return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
-                   ? std::optional<int32_t>(static_cast<int32_t>(v.get<int64_t>()))
-                   : std::nullopt;
-    };
-    const auto auction = number("auction"), payout = number("payout");
-    if (!auction || !payout) {
-        saved::Reject(kLotFile, "it has no whole \"auction\" and \"payout\"");
-        return;
+    if (saved::ReadJson(kLotFile, lot) != saved::Found::Parsed) return std::nullopt;
+    std::string why;
+    const auto record = ReadLot(lot, why);
+    if (!record) {
+        // Refused like an unreadable file: kept aside for the player, never applied.
+        saved::Reject(kLotFile, why);
+        return std::nullopt;
     }
     SaveStep step;
-    Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), *payout));
+    Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), record->payout));
     Prefs::SetInt(keys::TotalCards, 0);
-    UnlockAfter(*auction);
+    UnlockAfter(record->auction);
     saved::Data().Remove(kLotFile);
+    return record;
+}
+
+void TakeItemsToInventary::SettleLeftoverLot() {
+    const auto record = SettleLot();
+    if (!record) return;
     Log::Warning(
         fmt::format("The lot of auction {0} was paid for but not paid out when the game stopped: it was sold for ${1}",
-                    *auction, *payout));
+                    record->auction, record->payout));
 }
 
 void TakeItemsToInventary::ShowCounter() {
@@ -280,7 +312,16 @@ void TakeItemsToInventary::PayOutBeforeLeaving() {
 
 void TakeItemsToInventary::OnDestroy() {
     // A scene change or the end of the game while the lot is paid for but not paid out.
-    if (lotPaid) PayOutBeforeLeaving();
+    if (!lotPaid || paidOut) return;
+    if (panelStarted) {
+        PayOutBeforeLeaving();
+        return;
+    }
+    // Left before the panel was shown (the settings' buttons, a scene change or quitting before
+    // Continue): nothing can have been ticked, so the plain payout for the whole lot is the one
+    // its record holds, paid with the record's removal in one step, as at a relaunch.
+    paidOut = true;
+    SettleLot();
 }
 
 Routine TakeItemsToInventary::ProfitAmountDelay() {

@@ -5,13 +5,16 @@
 // Exactly one payout is ever made; every wait after it is in real time.
 //
 // A paid lot is never lost. The price leaves the wallet together with the lot's record
-// ("WonLot.json") in one save step (LotPaid). The payout is one save step too: the wallet, the kept
-// cards, the progress keys and the record's removal. Every way out of the panel before the payout
-// (its Inventory and Pawn Shop buttons, a scene change, quitting) makes the payout first: the
-// chosen one, else the plain one for the items not ticked. A game that stops before any of these
-// finds the record at the next launch, which pays the plain payout with nothing kept.
+// ("WonLot.json") in one save step (SaveSale), with or without a panel. The payout is one save
+// step too: the wallet, the kept cards, the progress keys and the record's removal. Every way out
+// of the panel before the payout (its Inventory and Pawn Shop buttons, a scene change, quitting)
+// makes the payout first: the chosen one, else the plain one for the items not ticked; left
+// before the panel was ever shown (the settings' buttons before Continue), the plain payout its
+// record holds. A game that stops before any of these finds the record at the next launch, which
+// pays the plain payout with nothing kept.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,11 +84,21 @@ public:
     void OnDestroy() override;
     void Reflect(Reflector& r) override;
 
-    // Takes `price` from the wallet and saves the lot with it, in one step.
-    void LotPaid(int32_t price);
+    // The sale's save step, the one place a lot is paid for: takes `price` from the wallet and
+    // saves the lot's record with it, together, with or without a panel in the scene (without
+    // one the record holds no items and a payout of 0, settled at the next launch).
+    static void SaveSale(TakeItemsToInventary* panel, int32_t price);
     // At launch, before any scene: a lot paid for and never paid out gets the plain payout with
     // nothing kept.
     static void SettleLeftoverLot();
+
+    // What a lot's record must hold to be paid out: an auction of the game's, a price and a
+    // payout of 0 or more. nullopt (with why) for anything else.
+    struct LotRecord {
+        int32_t auction = 0;
+        int32_t payout = 0;
+    };
+    static std::optional<LotRecord> ReadLot(const Json& lot, std::string& why);
 
     void CollectCards(int32_t Num);
     void TakeInventoryBtn();
@@ -111,6 +124,10 @@ private:
     void PayOutBeforeLeaving();
     static void UnlockAfter(int32_t level);
     bool ChoosePayout(const char* which);
+    // Pays the record's plain payout, unlocks the next auction and removes the record, in one
+    // step; a record out of range is set aside instead. What was paid (nullopt: nothing).
+    static std::optional<LotRecord> SettleLot();
+    bool panelStarted = false;
 };
 
 }  // namespace sb

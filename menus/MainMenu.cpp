@@ -46,8 +46,10 @@ Routine MainMenu::ShowHintPopup() {
                       kSecondsPerCharacter, std::string(kWelcomeText), 0, [this] {
                           SaveStep step;
                           Prefs::SetInt(keys::GameFirstTimePlay, 1);
-                          TotalAmount = kStartingMoney;
-                          Prefs::SetInt(keys::TotalAmount, kStartingMoney);
+                          // Added to what the wallet holds: 0 for a new player, or the payout of
+                          // a lot settled into a store that had to be set aside.
+                          TotalAmount = money::Add(Prefs::GetInt(keys::TotalAmount), kStartingMoney);
+                          Prefs::SetInt(keys::TotalAmount, TotalAmount);
                           if (TotalAmountValue)
                               TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
                       });

@@ -52,7 +52,7 @@ void SelectionScene::Start() {
 
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
         SaveStep step;
-        Prefs::SetInt(keys::TotalAmount, TotalAmount);
+        Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), TotalAmount));
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }
 

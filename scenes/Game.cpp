@@ -14,6 +14,7 @@
 #include "menus/LoadingScene.h"
 #include "menus/MainMenu.h"
 #include "platform/engine/Inspect.h"
+#include "scenes/SaveNoticeBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneKit.h"
 
@@ -39,6 +40,7 @@ void RegisterGame(Engine& engine) {
 
 bool StartGame(Engine& engine, const std::string& startScene) {
     if (!startScene.empty() && engine.BuildIndexOf(startScene) < 0) return false;
+    BuildSaveNotice(engine);
     TakeItemsToInventary::SettleLeftoverLot();
     if (startScene.empty()) return engine.LoadSceneNow(scenes::SplashScene);
     BuildSurvivors(engine);

@@ -2,6 +2,7 @@
 
 #include "core/HintTyping.h"
 #include "menus/BackToSelection.h"
+#include "platform/engine/JsonText.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"
@@ -19,20 +20,20 @@ void ApplyRoot(const Json& node, GameObject& o) {
         o.transform.localPosition = {(*it)[0].get<float>(), (*it)[1].get<float>(), 0};
         o.transform.size = {(*it)[2].get<float>(), (*it)[3].get<float>()};
     }
-    o.SetActive(node.value("active", true));
+    o.SetActive(ValueOr(node, "active", true));
     if (auto it = node.find("image"); it != node.end() && it->is_object()) {
         auto* img = o.AddComponent<Image>();
-        img->sprite = it->value("sprite", std::string());
+        img->sprite = ValueOr(*it, "sprite", std::string());
         img->color = SceneKit::ParseColor(it->value("color", Json()), img->color);
     }
     if (auto it = node.find("text"); it != node.end() && it->is_object()) {
         auto* t = o.AddComponent<Text>();
-        t->text = it->value("text", std::string());
-        t->fontSize = it->value("size", t->fontSize);
+        t->text = ValueOr(*it, "text", std::string());
+        t->fontSize = ValueOr(*it, "size", t->fontSize);
         t->color = SceneKit::ParseColor(it->value("color", Json()), t->color);
     }
     if (auto it = node.find("button"); it != node.end() && it->is_object())
-        o.AddComponent<Button>()->interactable = it->value("interactable", true);
+        o.AddComponent<Button>()->interactable = ValueOr(*it, "interactable", true);
     if (auto it = node.find("animation"); it != node.end() && it->is_string())
         o.AddComponent<Animation>()->SetClip(it->get<std::string>());
 }

@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include "platform/engine/JsonText.h"
+
 #include <algorithm>
 
 #include "ads/MobAdsNetwork.h"
@@ -283,7 +285,7 @@ SoundManager* SceneKit::AddSoundManager() {
         const char* keys[] = {"clips", "arrays", "sources"};
         for (size_t k = 0; k < 3; ++k)
             if (over.contains(keys[k]) && over[keys[k]].is_object()) {
-                merged[k] = *parts[k];
+                merged[k] = parts[k]->is_object() ? *parts[k] : Json::object();
                 for (auto it = over[keys[k]].begin(); it != over[keys[k]].end(); ++it) merged[k][it.key()] = it.value();
                 parts[k] = &merged[k];
             }
@@ -302,11 +304,11 @@ SoundManager* SceneKit::AddSoundManager() {
     sm->effectSource = source("EffectSource", false);
     sm->loopSource = source("LoopSource", true);
     sm->playOtherEffectSource = source("OtherEffectSource", false);
-    const int males = sources.value("MaleVoiceEffect", 2);
+    const int males = std::clamp(ValueOr(sources, "MaleVoiceEffect", 2), 0, 16);
     for (int i = 0; i < males; ++i)
         sm->MaleVoiceEffect.push_back(source(("MaleVoice" + std::to_string(i)).c_str(), false));
-    if (sources.value("FemaleEffectSource", true)) sm->FemaleEffectSource = source("FemaleVoice", false);
-    if (sources.value("HosteEffectSource", true)) sm->HosteEffectSource = source("HosteVoice", false);
+    if (ValueOr(sources, "FemaleEffectSource", true)) sm->FemaleEffectSource = source("FemaleVoice", false);
+    if (ValueOr(sources, "HosteEffectSource", true)) sm->HosteEffectSource = source("HosteVoice", false);
 
     auto clip = [&](const char* field) -> const AudioClip* {
         auto it = clips.find(field);

@@ -3,12 +3,14 @@
 // the step completes; a fresh engine then opens the same data folder as the next launch does, and
 // the player's state must be one the game could have left whole: before the step or after it
 // (for a won lot also: paid for and sold at the plain payout), with each item exactly once.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -270,6 +272,116 @@ TEST_F(KillPoints, AKillWhileThePanelIsOpenEndsWithTheLotPaidOut) {
     const int32_t price = lot["price"], payout = lot["payout"];
     EXPECT_EQ(Relaunch(), fmt::format("money {} inventory [] on sale [] slots 0", 1000 - price + payout));
     EXPECT_TRUE(LogHas("was paid for but not paid out"));
+}
+
+// Leaving a won auction after the sale and before Continue — by each of the settings' ways out,
+// or by quitting — pays the plain payout for the whole lot (the one its record holds) once, and
+// unlocks the next auction; a kill anywhere on the way leaves the lot unpaid or paid out, never
+// lost.
+TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
+    for (const std::string way : {"SettingPopup.HomeBtn", "SettingPopup.SelectionBtn", "quit"}) {
+        SCOPED_TRACE(way);
+        auto reset = [&] {
+            console.reset();
+            engine.reset();
+            ResetGameStatics();
+            fs::remove_all(dataDir);
+            fs::create_directories(dataDir);
+            Prefs(1000);
+        };
+        // Up to the sale: the lot is paid for and its items are being counted.
+        auto toTheSale = [&] {
+            for (int f = 0; f < 120 * 60 && !Press("GameController.CollectAllItemBtnPress"); ++f) {
+                Press("GameController.BidBtnPress");
+                Frames(1);
+            }
+        };
+        auto leave = [&] {
+            if (way == "quit") {
+                console.reset();
+                engine.reset();
+                return;
+            }
+            Run("press SettingPopup.settingPanelOpen\npress " + way + "\nwait 8");
+        };
+        reset();
+        Open("GamePlay1");
+        toTheSale();
+        std::ifstream in(dataDir / TakeItemsToInventary::kLotFile);
+        const Json lot = Json::parse(in, nullptr, false);
+        ASSERT_TRUE(lot.is_object()) << "the sale saved the lot with its price";
+        const int32_t price = lot["price"], payout = lot["payout"];
+        ASSERT_GT(payout, 0);
+        leave();
+        const std::string paidOut = fmt::format("money {} inventory [] on sale [] slots 0", 1000 - price + payout);
+        if (way != "quit") {
+            EXPECT_EQ(Pref(keys::TotalAmount), 1000 - price + payout) << "paid on the way out, not at a relaunch";
+            EXPECT_EQ(Pref(keys::LockAuction(2)), 1);
+            EXPECT_FALSE(fs::exists(dataDir / TakeItemsToInventary::kLotFile));
+        }
+        EXPECT_EQ(Relaunch(), paidOut);
+        EXPECT_FALSE(LogHas("was paid for but not paid out")) << "the way out paid, not the relaunch";
+        reset();
+        Sweep([&] { Open("GamePlay1"); },
+              [&] {
+                  toTheSale();
+                  leave();
+              },
+              {"money 1000 inventory [] on sale [] slots 0", paidOut});
+    }
+}
+
+// A complete journal rolled forward on a folder that fills up: the files that fit are replaced,
+// the rest wait with the journal, and no later save on the full folder replaces the journal with
+// less. Killed at any save point of that launch, the next one with room finishes the step: the
+// money and its 600 cards together.
+TEST_F(KillPoints, TheRollForwardOnAFolderThatFillsUp) {
+    Prefs(1000);
+    Json prefs = Json::parse(std::ifstream(dataDir / "prefs.json"), nullptr, false);
+    prefs["TotalAmount"] = 2000;
+    Json cards = Json::array();
+    std::vector<std::string> kept;
+    for (int i = 0; i < 600; ++i) {
+        cards.push_back({{"spriteName", std::to_string(i % 40 + 1)}, {"amount", 100 + i}});
+        kept.push_back(fmt::format("{}:{}", i % 40 + 1, 100 + i));
+    }
+    std::sort(kept.begin(), kept.end());
+    const std::string cardsText = Json{{"cards", cards}}.dump(4);
+    ASSERT_GT(cardsText.size(), 16384u);
+    Write(DataFolder::kJournalFile,
+          DataFolder::EncodeJournal({{"prefs.json", prefs.dump(2) + "\n"}, {"cardsData.json", cardsText}}));
+    const std::string whole = fmt::format("money 2000 inventory [{}] on sale [] slots 0", fmt::join(kept, " "));
+
+    // The full folder: a file may not grow past 16 kB (writes past it fail as on a full disk).
+    const auto full = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    // The launch on the full folder (its recovery among the kill points), and saves after it;
+    // the child's status 4 says a promise broke.
+    const auto launchAndSave = [&] {
+        Open("PawnShop");
+        if (engine->data.Problem().empty()) ::_exit(4);  // the notice shows while the step is unfinished
+        Run("press PawnShop.SlotAdd\nframes 2");
+        SaveStep step;
+        SetPref("TotalAmount", 2100);
+        if (step.Commit()) ::_exit(4);  // no other step is saved before the roll-forward completes
+    };
+    TakeSnapshot();
+    ASSERT_TRUE(RunKilledAt(-1, full, launchAndSave));
+    {
+        std::ifstream in(dataDir / DataFolder::kJournalFile, std::ios::binary);
+        const auto journal = DataFolder::DecodeJournal(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(journal) << "the journal is kept whole";
+        EXPECT_TRUE(
+            std::any_of(journal->begin(), journal->end(), [](const auto& f) { return f.first == "cardsData.json"; }));
+    }
+    EXPECT_EQ(Relaunch(), whole);
+    for (int n = 1; n < 400; ++n) {
+        if (RunKilledAt(n, full, launchAndSave)) break;
+        EXPECT_EQ(Relaunch(), whole) << "killed at save point " << n;
+    }
 }
 
 // The pawn shop's start counts every slot on in the preferences, and saves them once.

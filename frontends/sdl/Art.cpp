@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "frontends/sdl/RichText.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
@@ -370,8 +371,8 @@ bool Art::Parse(const Json& d, ArtPicture& out, std::string& problem) {
         l.outlineWidth = std::clamp(l.outlineWidth, 0.f, 1.f);
         l.angle = std::fmod(l.angle, 360.f);
         l.slats = static_cast<int>(std::clamp(slats, 1.f, 64.f));
-        l.flip = j.value("flip", false);
-        l.bold = j.value("bold", true);
+        l.flip = ValueOr(j, "flip", false);
+        l.bold = ValueOr(j, "bold", true);
         if (l.kind == ArtLayer::Kind::Polygon) {
             const Json& pts = j.value("points", Json());
             if (!pts.is_array() || pts.size() < 3)
@@ -406,7 +407,7 @@ const ArtPicture* Art::Find(const std::string& path, std::string& problem) {
             // A plain description (a shape, an emoji on it, or a label) as layers.
             Color color{1, 1, 1, 0};
             if (ReadColor(d, "color", color, problem)) {
-                const std::string shape = d.value("shape", std::string(color.a > 0 ? "round" : "none"));
+                const std::string shape = ValueOr(d, "shape", std::string(color.a > 0 ? "round" : "none"));
                 ArtLayer back;
                 back.color = color;
                 back.radius = 0.15f;
@@ -416,11 +417,11 @@ const ArtPicture* Art::Find(const std::string& path, std::string& problem) {
                                                  : ArtLayer::Kind::Round;
                 if (shape != "none" && color.a > 0) p.layers.push_back(back);
                 ArtLayer front;
-                if (const std::string emoji = d.value("emoji", std::string()); !emoji.empty()) {
+                if (const std::string emoji = ValueOr(d, "emoji", std::string()); !emoji.empty()) {
                     front.kind = ArtLayer::Kind::Emoji;
                     front.source = emoji;
                     front.w = front.h = 0.86f;
-                } else if (const std::string label = d.value("label", std::string()); !label.empty()) {
+                } else if (const std::string label = ValueOr(d, "label", std::string()); !label.empty()) {
                     front.kind = ArtLayer::Kind::Text;
                     front.source = label;
                     front.w = 0.9f;
@@ -439,11 +440,11 @@ const ArtPicture* Art::Find(const std::string& path, std::string& problem) {
             ArtPicture p;
             ArtLayer l;
             l.kind = ArtLayer::Kind::Emoji;
-            l.source = (*items)[id].value("emoji", std::string());
+            l.source = ValueOr((*items)[id], "emoji", std::string());
             l.w = l.h = 0.86f;
             if (l.source.empty()) {
                 l.kind = ArtLayer::Kind::Text;
-                l.source = (*items)[id].value("name", id);
+                l.source = ValueOr((*items)[id], "name", id);
                 l.h = 0.2f;
             }
             p.layers.push_back(l);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frontends/sdl/ContentColors.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
@@ -37,23 +38,23 @@ const Pictures::Description& Pictures::Describe(const std::string& path) {
             const Json& j = (*pics)[path];
             d.known = true;
             d.composite = Art::IsComposite(j);
-            d.emoji = j.value("emoji", std::string());
+            d.emoji = ValueOr(j, "emoji", std::string());
             d.color = ContentColor(j.value("color", Json()), d.color);
-            const std::string shape = j.value("shape", std::string(d.color.a > 0 ? "round" : "none"));
+            const std::string shape = ValueOr(j, "shape", std::string(d.color.a > 0 ? "round" : "none"));
             d.shape = shape == "box"       ? Shape::Box
                       : shape == "round"   ? Shape::Round
                       : shape == "circle"  ? Shape::Circle
                       : shape == "shutter" ? Shape::Shutter
                                            : Shape::None;
-            d.label = j.value("label", std::string());
+            d.label = ValueOr(j, "label", std::string());
         } else if (path.starts_with(kItems)) {
             const std::string id = path.substr(kItems.size());
             const Json* items = library.ContentFile("items.json");
             if (items && items->is_object() && items->contains(id) && (*items)[id].is_object()) {
                 const Json& item = (*items)[id];
                 d.known = true;
-                d.emoji = item.value("emoji", std::string());
-                d.label = item.value("name", id);
+                d.emoji = ValueOr(item, "emoji", std::string());
+                d.label = ValueOr(item, "name", id);
                 if (d.emoji.empty()) {
                     d.shape = Shape::Round;
                     d.color = ItemBoxColor(id);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/sdl/LruCache.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Audio.h"
 
@@ -206,10 +207,10 @@ Voice VoiceFor(Library& library, const std::string& name) {
     const Json* voices = library.ContentFile("voices.json");
     if (voices && voices->is_object() && voices->contains(name) && (*voices)[name].is_object()) {
         const Json& j = (*voices)[name];
-        v.say = j.value("say", std::string());
-        v.voice = j.value("voice", v.voice);
-        v.speed = std::clamp(j.value("speed", v.speed), 80, 450);
-        v.pitch = std::clamp(j.value("pitch", v.pitch), 0, 99);
+        v.say = ValueOr(j, "say", std::string());
+        v.voice = ValueOr(j, "voice", v.voice);
+        v.speed = std::clamp(ValueOr(j, "speed", v.speed), 80, 450);
+        v.pitch = std::clamp(ValueOr(j, "pitch", v.pitch), 0, 99);
     }
     if (v.say.empty()) {
         std::string words;

@@ -28,8 +28,6 @@ Engine::Engine(EngineConfig cfg)
     current = this;
     GameObject::TreeChanged();  // nothing kept about another engine's trees holds for this one
     survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-    data.onProblem = [this](const std::string& problem) { ShowSaveProblem(problem); };
-    if (!data.Problem().empty()) ShowSaveProblem(data.Problem());
     analytics = std::make_unique<LocalAnalyticsService>(data, device, [this] { return realtime; });
     if (config.seedGiven) {
         Random::Seed(config.seed);
@@ -37,24 +35,6 @@ Engine::Engine(EngineConfig cfg)
         std::random_device device;
         Random::Seed(static_cast<uint64_t>(device()) << 32 | device());
     }
-}
-
-void Engine::ShowSaveProblem(const std::string& problem) {
-    if (!saveNotice || saveNotice->IsDestroyed()) {
-        if (problem.empty()) return;
-        saveNotice = survivors->CreateRoot("SaveNotice");
-        saveNotice->transform.localPosition = {0, 225, 0};
-        saveNotice->transform.size = {1100, 60};
-        saveNotice->AddComponent<Image>()->color = {0.45f, 0.08f, 0.08f, 0.92f};
-        GameObject* label = saveNotice->CreateChild("Label");
-        label->transform.size = {1080, 56};
-        auto* text = label->AddComponent<Text>();
-        text->color = {1, 1, 1, 1};
-        text->fontSize = 22;
-    }
-    saveNotice->SetActive(!problem.empty());
-    if (GameObject* label = saveNotice->GetChild(0))
-        if (auto* text = label->GetComponent<Text>()) text->text = kSaveNoticeText + ValidUtf8Copy(problem);
 }
 
 Engine::~Engine() {

@@ -168,10 +168,6 @@ public:
     DataFolder data;
     Preferences prefs;
     const EngineConfig config;
-    // While saving fails, the surviving object "SaveNotice" (a label on a dark band under the top
-    // banner) tells the player so; it goes away when a save works again.
-    GameObject* saveNotice = nullptr;
-    static constexpr const char* kSaveNoticeText = "Your progress cannot be saved: ";
     // The analytics service (the local one unless a test puts another in); polled in Step.
     std::unique_ptr<AnalyticsService> analytics;
 
@@ -184,7 +180,6 @@ private:
     void UnloadActive();
     void BuildScene(int index);
     void FlushAwake();
-    void ShowSaveProblem(const std::string& problem);
 
     struct Registered {
         std::string name;

@@ -1,5 +1,6 @@
 #include "platform/media/ContentStore.h"
 
+#include "platform/engine/JsonText.h"
 #include "platform/storage/Files.h"
 
 namespace sb {
@@ -11,7 +12,7 @@ ContentStore::File ContentStore::Parse(const std::filesystem::path& path) {
         file.missing = true;
         return file;
     }
-    Json parsed = Json::parse(*text, nullptr, false);
+    Json parsed = ParseJson(*text);
     if (!parsed.is_discarded()) file.json = std::make_shared<const Json>(std::move(parsed));
     return file;
 }

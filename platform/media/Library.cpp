@@ -1,5 +1,6 @@
 #include "platform/media/Library.h"
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
@@ -62,12 +63,12 @@ void Library::LoadAnimations() {
         clip->name = it.key();
         const Json& v = *it;
         if (v.is_object()) {
-            clip->length = v.value("length", 0.f);
-            clip->loop = v.value("loop", false);
+            clip->length = ValueOr(v, "length", 0.f);
+            clip->loop = ValueOr(v, "loop", false);
             if (v.contains("events") && v["events"].is_array()) {
                 for (const auto& e : v["events"]) {
                     if (!e.is_object() || !e.contains("function") || !e["function"].is_string()) continue;
-                    clip->events.push_back({e.value("time", 0.f), e["function"].get<std::string>()});
+                    clip->events.push_back({ValueOr(e, "time", 0.f), e["function"].get<std::string>()});
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
 #include "platform/storage/Files.h"
@@ -106,7 +107,7 @@ bool ApplySetting(AdsSandboxSettings& settings, const std::string& key, const Js
 
 // Text from the console: a JSON number or boolean where it reads as one, otherwise the text.
 Json ValueFromText(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = ParseJson(text);
     if (!parsed.is_discarded() && (parsed.is_number() || parsed.is_boolean())) return parsed;
     return text;
 }
@@ -336,7 +337,7 @@ public:
         const char* name = AdsSandbox::kConsentFile;
         if (Data().Stat(name) == StorageBackend::Kind::Missing) return;
         auto text = Data().Read(name);
-        Json j = text ? Json::parse(*text, nullptr, false) : Json();
+        Json j = text ? ParseJson(*text) : Json();
         if (!text || j.is_discarded() || !j.is_object() || !j.value("answered", Json()).is_boolean() ||
             !j.value("personalised", Json()).is_boolean()) {
             Data().MoveAside(name, "not a consent answer");
@@ -350,7 +351,7 @@ public:
         const char* name = AdsSandbox::kSettingsFile;
         if (Data().Stat(name) == StorageBackend::Kind::Missing) return;
         auto text = Data().Read(name);
-        Json j = text ? Json::parse(*text, nullptr, false) : Json();
+        Json j = text ? ParseJson(*text) : Json();
         if (!text || j.is_discarded() || !j.is_object()) {
             Data().MoveAside(name, "not a JSON object");
             return;

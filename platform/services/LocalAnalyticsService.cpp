@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/device/Device.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/storage/Files.h"
@@ -96,7 +97,7 @@ void LocalAnalyticsService::LoadRemoteConfig() {
     if (data.Stat(kRemoteConfigFile) == StorageBackend::Kind::Missing) return;
     const auto text = data.Read(kRemoteConfigFile);  // logs its own error when unreadable
     if (!text) return;
-    const Json json = Json::parse(*text, nullptr, false);
+    const Json json = ParseJson(*text);
     std::string problem;
     if (json.is_discarded()) {
         problem = "is not valid JSON";

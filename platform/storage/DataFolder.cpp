@@ -116,11 +116,9 @@ std::optional<DataFolder::FileSet> DataFolder::DecodeJournal(std::string_view by
 
 void DataFolder::Recover() {
     std::string error;
-    if (!backend->Prepare(error)) {
-        Fail(error);
-        return;
-    }
-    for (const std::string& name : backend->List()) {
+    const bool writable = backend->Prepare(error);
+    if (!writable) Fail(error);
+    for (const std::string& name : writable ? backend->List() : std::vector<std::string>()) {
         if (!IsTemporaryName(name)) continue;
         if (backend->Remove(name, error))
             ++recovered.temporaryFilesRemoved;
@@ -142,7 +140,10 @@ void DataFolder::Recover() {
     }
     const auto bytes = backend->Read(kJournalFile, error);
     if (!bytes) {
+        // Its step cannot be rolled forward now, and must never be rolled later over files
+        // written meanwhile: the copy is kept aside, or superseded by the next commit.
         Log::Error("The save journal cannot be read (" + error + "); the last step may be lost");
+        if (MoveAside(kJournalFile, error).empty()) journalLeft = true;
         return;
     }
     const auto files = DecodeJournal(*bytes);
@@ -154,14 +155,21 @@ void DataFolder::Recover() {
         return;
     }
     for (const auto& [name, content] : *files) {
-        if (!(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
-            // The journal stays, and the next launch tries again.
-            Fail(error);
+        if (!writable || !(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
+            // The journal stays on disk and its step stays pending: reads see its files, and
+            // every save first tries to finish it (Commit), so nothing is saved on top of the
+            // half-applied step.
+            pendingRoll = std::move(*files);
+            if (writable) Fail(error);
             return;
         }
         ++recovered.filesRolledForward;
     }
-    if (!backend->Remove(kJournalFile, error)) Fail(error);
+    if (!backend->Remove(kJournalFile, error)) {
+        // Every file is in place; the journal must not outlive later writes (see Commit).
+        journalLeft = true;
+        Fail(error);
+    }
     Log::Info(fmt::format("Completed an interrupted save of {} files", recovered.filesRolledForward));
 }
 
@@ -174,7 +182,8 @@ void DataFolder::Fail(const std::string& error) {
 }
 
 void DataFolder::Succeeded() {
-    if (problem.empty()) return;
+    // Saving works again only once nothing of a failed save is still outstanding.
+    if (problem.empty() || Outstanding()) return;
     Log::Info("Saving works again");
     problem.clear();
     if (onProblem) onProblem(problem);
@@ -195,6 +204,8 @@ DataFolder::Held& DataFolder::HeldFor(std::string_view name) {
 
 StorageBackend::Kind DataFolder::Stat(std::string_view name) const {
     if (const Held* h = FindHeld(name)) return h->removed ? StorageBackend::Kind::Missing : StorageBackend::Kind::File;
+    for (const auto& [pending, content] : pendingRoll)
+        if (pending == name) return content ? StorageBackend::Kind::File : StorageBackend::Kind::Missing;
     return backend->Stat(name);
 }
 
@@ -203,6 +214,8 @@ std::optional<std::string> DataFolder::Read(std::string_view name) const {
         if (h->removed) return std::nullopt;
         return h->later ? h->later() : h->content;
     }
+    for (const auto& [pending, content] : pendingRoll)
+        if (pending == name) return content;
     std::string error;
     auto text = backend->Read(name, error);
     if (!text && !error.empty()) Log::Error(error);
@@ -218,7 +231,7 @@ bool DataFolder::Write(std::string_view name, std::string content) {
 }
 
 bool DataFolder::Remove(std::string_view name) {
-    if (!FindHeld(name) && backend->Stat(name) == StorageBackend::Kind::Missing) return true;
+    if (!FindHeld(name) && Stat(name) == StorageBackend::Kind::Missing) return true;
     Held& h = HeldFor(name);
     h.content.clear();
     h.later = nullptr;
@@ -238,8 +251,33 @@ bool DataFolder::EndStep() {
     return --depth > 0 || Commit();
 }
 
+bool DataFolder::FinishRollForward() {
+    if (pendingRoll.empty()) return true;
+    std::string error;
+    for (const auto& [name, content] : pendingRoll) {
+        if (!(content ? backend->Replace(name, *content, error) : backend->Remove(name, error))) {
+            Fail(error);
+            return false;
+        }
+    }
+    Log::Info(fmt::format("Completed an interrupted save of {} files", pendingRoll.size()));
+    pendingRoll.clear();
+    if (!backend->Remove(kJournalFile, error)) {
+        journalLeft = true;
+        Fail(error);
+    }
+    return true;
+}
+
 bool DataFolder::Commit() {
-    if (held.empty()) return true;
+    // The interrupted step goes first; until it is whole on disk no other step is saved, and the
+    // journal on disk stays the one that completes it.
+    const bool rolling = !pendingRoll.empty();
+    if (!FinishRollForward()) return false;
+    if (held.empty()) {
+        if (rolling) Succeeded();
+        return true;
+    }
     for (Held& h : held) {
         if (h.later) {
             h.content = h.later();
@@ -250,7 +288,10 @@ bool DataFolder::Commit() {
     const auto apply = [&](const Held& h) {
         return h.removed ? backend->Remove(h.name, error) : backend->Replace(h.name, h.content, error);
     };
-    const bool journal = held.size() > 1;
+    // A journal left on disk by a removal that failed would be rolled over these files at the
+    // next launch: it is superseded by this commit's own journal, which holds nothing older than
+    // the files it names.
+    const bool journal = held.size() > 1 || journalLeft;
     if (journal) {
         FileSet files;
         files.reserve(held.size());
@@ -260,6 +301,7 @@ bool DataFolder::Commit() {
             Fail(error);
             return false;
         }
+        journalLeft = true;
     }
     for (const Held& h : held) {
         if (!apply(h)) {
@@ -267,11 +309,16 @@ bool DataFolder::Commit() {
             return false;
         }
     }
-    if (journal && !backend->Remove(kJournalFile, error)) {
-        // Every file is in place; a journal left behind only repeats them at the next launch.
-        Fail(error);
-    }
     held.clear();
+    if (journal) {
+        if (!backend->Remove(kJournalFile, error)) {
+            // Every file is in place; the journal left behind repeats them until the next commit
+            // supersedes it.
+            Fail(error);
+            return true;
+        }
+        journalLeft = false;
+    }
     Succeeded();
     return true;
 }
@@ -282,6 +329,7 @@ bool DataFolder::Append(std::string_view name, std::string_view content) {
         Fail(error);
         return false;
     }
+    // A line that fitted says nothing of the steps still held: Succeeded waits for them.
     Succeeded();
     return true;
 }
@@ -300,6 +348,7 @@ std::string DataFolder::MoveAside(std::string_view name, std::string_view why) {
     }
     Log::Error("The file " + Describe(name) + " cannot be read (" + std::string(why) + "); it was moved to " +
                Describe(aside));
+    setAside.push_back({std::string(name), Describe(aside)});
     return aside;
 }
 

@@ -13,7 +13,11 @@
 // leftover temporary files ("NAME.tmp-…") are removed; a complete journal is rolled forward
 // (step 2 and 3 again) and an incomplete or damaged one is discarded — its step never happened,
 // since no file is replaced before the journal is whole. So after a crash at any instant every
-// step is found done entirely or not at all.
+// step is found done entirely or not at all. A roll-forward that cannot finish (a full disk)
+// keeps the journal and its files: reads see them, and every save first tries to finish the
+// roll-forward; until it does, no other step is saved (the step's files stay held).
+// The owner of the folder must hold it alone (FolderLock) before it is opened: recovery removes
+// temporary files and rolls journals that another running copy may be writing.
 //
 // Journal format: the line "SBJOURNAL 1 <body bytes> <CRC-32 of the body, 8 hex digits>\n",
 // then the body: per file "<name bytes> <content bytes>\n", the name, the content, "\n"; a file
@@ -23,7 +27,10 @@
 // Failures. A save that fails is answered false and reported: the first failure since saving
 // last worked is logged as one error and handed to onProblem (the on-screen notice); later ones
 // are only counted until a save succeeds again. Files of a failed transaction stay held and are
-// written with the next one, so a later step never commits on top of a half-applied one.
+// written with the next one, so a later step never commits on top of a half-applied one; the
+// problem stays until every held file is written (an append that works does not clear it).
+// A journal whose removal failed is superseded by the next commit's own journal, so that no
+// launch ever rolls it over files written after it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -77,6 +84,16 @@ public:
     const std::string& Problem() const { return problem; }
     uint64_t FailedSaves() const { return failedSaves; }
     std::function<void(const std::string&)> onProblem;
+    // Whether files of a failed save are still waiting to be written.
+    bool Outstanding() const { return !held.empty() || !pendingRoll.empty() || journalLeft; }
+
+    // The files moved aside as unreadable since the folder was opened: the name, and where the
+    // copy is (as Describe says it).
+    struct SetAsideFile {
+        std::string name;
+        std::string copy;
+    };
+    const std::vector<SetAsideFile>& SetAside() const { return setAside; }
 
     // What recovery did when the folder was opened.
     struct Recovery {
@@ -114,7 +131,13 @@ private:
     int depth = 0;
     std::string problem;
     uint64_t failedSaves = 0;
+    bool journalLeft = false;  // a journal is on disk after its files were written
+    // The files of a journal whose roll-forward could not finish: read as saved, written before
+    // anything else is.
+    FileSet pendingRoll;
+    bool FinishRollForward();
     Recovery recovered;
+    std::vector<SetAsideFile> setAside;
 };
 
 // A step of play that saves several files: they commit together when the last open step ends.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
 #include "platform/storage/DiskStorage.h"
@@ -29,7 +30,8 @@ void Preferences::Load() {
         folder.MoveAside(kFileName, "unreadable");
         return;
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto json = JsonDepthWithin(*text) ? nlohmann::json::parse(*text, nullptr, false)
+                                             : nlohmann::json(nlohmann::json::value_t::discarded);
     std::string why;
     if (json.is_discarded() || !json.is_object()) {
         why = "not a JSON object";

@@ -237,6 +237,47 @@ TEST_F(Interstitials, TheFallbackServesWhenThePrimaryHasNoFill) {
     ExpectTheResumeAfterTheCloseShowsNoAppOpenButTheNextDoes();
 }
 
+// A network that takes the request and never answers: no opened, closed or failed.
+class SilentInterstitial final : public services::InterstitialAd {
+public:
+    bool CanShowAd() const override { return true; }
+    void Destroy() override {}
+    std::string ResponseInfo() const override { return "silent"; }
+    void Show() override {}
+};
+
+// However a full-screen ad fails to come on screen, its count-down panel goes and the scene
+// under it takes taps again; nothing waits for good.
+TEST_F(Interstitials, AnAdThatFailsToShowNeverLeavesItsPanelOverTheScene) {
+    struct Case {
+        const char* what;
+        Json settings;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"the primary ad fails to show", {{"end", "failed"}}, false},
+        {"the fallback fails to show", {{"end", "failed"}, {"fillInterstitial", false}}, false},
+        {"the network never answers", Json::object(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+        SandboxFile(c.settings);
+        StartLoaded("SelectionScene");
+        if (c.silent) Ads().interstitial1.ad = std::make_shared<SilentInterstitial>();
+        Run("goto Inventory");
+        Wait(2.5);
+        ASSERT_EQ(Get("MobAdsNetwork.AdPanal")["active"], true);
+        Wait(c.silent ? 10 : 5);
+        EXPECT_EQ(Showing(), "");
+        EXPECT_EQ(SceneName(), "Inventory");
+        EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
+        EXPECT_FALSE(Ads().isAdLoad);
+    }
+}
+
 class AppOpen : public AdsFixture {};
 
 TEST_F(AppOpen, ResumeRules) {

@@ -31,17 +31,17 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
         const char* shown;        // "" for none
         int successes, failures;
         const char* event;  // the ad event sent on close, or ""
-        // What the resume that follows the close shows: the rewarded ad and the fallback set
-        // isAdClosed and so suppress the app-open ad; the rewarded interstitial leaves it be.
+        // What the resume that follows the close shows: every format's close counts as an ad
+        // just closed (isAdClosed), so no app-open ad follows it.
         const char* after;
     };
     const Json none = {{"fillRewarded", false}};
     const Case cases[] = {
         {"primary rewarded", Json::object(), true, false, "Rewarded", 1, 0, "(Rewarded, Admob)", ""},
         {"rewarded interstitial", none, true, false, "Rewarded interstitial", 1, 0, "(RewardedInterstitial, Admob)",
-         "App open"},
+         ""},
         {"interstitial tried when the loaded flag is off", Json::object(), true, true, "Rewarded interstitial", 1, 0,
-         "(RewardedInterstitial, Admob)", "App open"},
+         "(RewardedInterstitial, Admob)", ""},
         {"fallback after both primaries",
          {{"fillRewarded", false}, {"fillRewardedInterstitial", false}},
          true,
@@ -85,30 +85,35 @@ TEST_F(Rewarded, TheFormatsAreTriedInOrder) {
 }
 
 TEST_F(Rewarded, HowTheVideoEndsDecidesTheCallback) {
+    enum class Format { Primary, Interstitial, Fallback };
     struct Case {
         const char* end;
-        bool fallback;
+        Format format;
         int successes, failures;
     };
     const Case cases[] = {
-        {"skipped", true, 1, 0},      // a skipped fallback video still pays
-        {"closedEarly", true, 1, 0},  // so does any other completion state
-        {"failed", true, 0, 1},       // a fallback that cannot show reports failure
-        {"skipped", false, 0, 0},     // a primary video closed before the reward pays nothing
-        {"failed", false, 0, 0},      // nor does one that cannot open: only logged
+        {"skipped", Format::Fallback, 1, 0},      // a skipped fallback video still pays
+        {"closedEarly", Format::Fallback, 1, 0},  // so does any other completion state
+        {"failed", Format::Fallback, 0, 1},       // a fallback that cannot show reports failure
+        {"skipped", Format::Primary, 0, 0},       // a primary video closed before the reward pays nothing
+        // A primary format that cannot open reports failure too, so that no offer waits for good.
+        {"failed", Format::Primary, 0, 1},
+        {"failed", Format::Interstitial, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.end) + (c.fallback ? " fallback" : " primary"));
+        SCOPED_TRACE(std::string(c.end) + " " + std::to_string(static_cast<int>(c.format)));
         Json settings = {{"end", c.end}};
-        if (c.fallback) settings["fillRewarded"] = false;
+        if (c.format != Format::Primary) settings["fillRewarded"] = false;
+        if (c.format == Format::Fallback) settings["fillRewardedInterstitial"] = false;
         Restart(settings);
-        Ads().RewardedInterstitialUsed = false;
+        Ads().RewardedInterstitialUsed = c.format == Format::Interstitial;
         successes = failures = 0;
         Request();
         Wait(6);
         EXPECT_EQ(successes, c.successes);
         EXPECT_EQ(failures, c.failures);
         EXPECT_FALSE(Ads().isAdRunning);
+        EXPECT_EQ(Showing(), "");
     }
 }
 

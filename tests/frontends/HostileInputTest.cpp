@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,97 @@ TEST_F(HostileInput, EveryHostileLineAnswersAnErrorAtOnce) {
         if (c.status == 2) {
             EXPECT_NE(r.err.find("usage: "), std::string::npos) << r.err;
         }
+    }
+}
+
+// Content and saved files under hostile bytes: each row replaces one file of a copy of the
+// content (or plants one in the data folder) and starts a scene that reads it. The game runs on
+// (status 0, the scene answers) with an error in the log, or stops at start-up with "error: …"
+// and status 2; never an abort, a crash or a hang.
+struct HostileFile {
+    const char* what;
+    const char* file;  // under the content folder, or "data/NAME" in the data folder
+    std::string bytes;
+    const char* scene;
+};
+
+std::string Nested(int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()));
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+// The content file with every member named `key` set to `value`.
+std::string WithEvery(const fs::path& file, const std::string& key, const Json& value) {
+    Json j = Json::parse(Slurp(file), nullptr, false);
+    const std::function<void(Json&)> walk = [&](Json& v) {
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it.key() == key)
+                    it.value() = value;
+                else
+                    walk(it.value());
+            }
+        } else if (v.is_array()) {
+            for (Json& e : v) walk(e);
+        }
+    };
+    walk(j);
+    return j.dump();
+}
+
+TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
+    const fs::path content = SHUTTERBID_CONTENT_DIR;
+    const std::string deep = Nested(100000, "[", "]");
+    const std::string deepObjects = Nested(100000, "{\"a\":", "}");
+    const HostileFile rows[] = {
+        {"an item catalogue nested 100,000 levels deep", "items.json", deep, "GamePlay1"},
+        {"an item catalogue of objects nested 100,000 levels deep", "items.json", deepObjects, "Inventory"},
+        {"a scene's layout nested 100,000 levels deep", "scenes/MainMenu.json",
+         "{\"layout\": " + Nested(100000, "{\"name\": \"a\", \"children\": [", "]}") + "}", "MainMenu"},
+        {"the sound settings with every value of the wrong type", "sound.json",
+         WithEvery(content / "sound.json", "MaleVoiceEffect", "two"), "GamePlay1"},
+        {"sound sources that are not an object", "sound.json", R"({"clips": 5, "arrays": [], "sources": "x",
+          "scenes": {"GamePlay1": {"clips": {"a": 1}, "sources": {"FemaleEffectSource": "yes"}}}})",
+         "GamePlay1"},
+        {"animations of the wrong types", "animations.json",
+         R"({"CarMoveAnim": {"length": "long", "loop": 1, "events": [{"time": "soon", "function": "X"}]}})",
+         "GamePlay1"},
+        {"every active flag as text in the pawn shop", "scenes/PawnShop.json",
+         WithEvery(content / "scenes/PawnShop.json", "active", "no"), "PawnShop"},
+        {"every active flag as text on the take-to-inventory panel", "scenes/TakeToInventory.json",
+         WithEvery(content / "scenes/TakeToInventory.json", "active", "no"), "GamePlay1"},
+        {"every text size as text in the offers", "rewardOffers.json",
+         WithEvery(content / "rewardOffers.json", "size", "big"), "SelectionScene"},
+        {"item names of the wrong type", "items.json", WithEvery(content / "items.json", "name", 5), "Inventory"},
+        {"preferences nested 100,000 levels deep", "data/prefs.json", deepObjects, "MainMenu"},
+        {"an inventory nested 100,000 levels deep", "data/cardsData.json", deep, "Inventory"},
+        {"a won lot nested 100,000 levels deep", "data/WonLot.json", deep, "MainMenu"},
+        {"the sandbox's settings nested 100,000 levels deep", "data/ads-sandbox.json", deepObjects, "MainMenu"},
+        {"the remote configuration nested 100,000 levels deep", "data/remote-config.json", deep, "MainMenu"},
+    };
+    for (const HostileFile& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path copy = dataDir / "content", data = dataDir / "data";
+        fs::remove_all(copy);
+        fs::remove_all(data);
+        fs::copy(content, copy, fs::copy_options::recursive);
+        fs::create_directories(data);
+        const std::string file = row.file;
+        const fs::path target = file.rfind("data/", 0) == 0 ? data / file.substr(5) : copy / file;
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << row.bytes;
+        const Result r =
+            RunWith({"--headless", "--content-dir", copy.string(), "--data-dir", data.string(), "--start", row.scene},
+                    "frames 300\nscene\n", dataDir);
+        ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << "\n" << r.err.substr(0, 2000);
+        if (r.status == 2) {
+            EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err.substr(0, 2000);
+            continue;
+        }
+        EXPECT_EQ(r.out, "\"" + std::string(row.scene) + "\"\n") << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("[error]"), std::string::npos) << "the log names the problem";
     }
 }
 

@@ -239,6 +239,51 @@ TEST_F(TakeToInventory, ALotLeftUnpaidIsPaidOutAtTheNextLaunch) {
     EXPECT_EQ(Pref(keys::TotalAmount), 1024) << "settled once";
 }
 
+// A lot's record whose values are out of their range is refused like an unreadable file: kept
+// aside, an error, never applied; the player is told where the copy is.
+TEST_F(TakeToInventory, ALotRecordOutOfRangeIsSetAsideAndNeverApplied) {
+    for (const char* fixture : {"negative-payout.json", "negative-price.json", "unknown-auction.json",
+                                "payout-as-text.json", "payout-beyond-32-bits.json"}) {
+        SCOPED_TRACE(fixture);
+        TearDown();
+        SetUp();
+        MakeEngine();
+        SetPref(keys::TotalAmount, 400);
+        std::filesystem::copy_file(std::filesystem::path(SHUTTERBID_FIXTURES) / "saves" / "lots" / fixture,
+                                   dataDir / TakeItemsToInventary::kLotFile);
+        Start("MainMenu");
+        Frames(1);
+        EXPECT_EQ(Pref(keys::TotalAmount), 400);
+        EXPECT_EQ(Pref("LockAuction1"), 0);
+        EXPECT_FALSE(std::filesystem::exists(dataDir / TakeItemsToInventary::kLotFile));
+        ASSERT_EQ(engine->data.SetAside().size(), 1u);
+        const std::string copy = engine->data.SetAside()[0].copy;
+        EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
+        EXPECT_TRUE(Active("SaveNotice.SetAsideBand"));
+        EXPECT_NE(Text("SaveNotice.SetAsideText").find(copy), std::string::npos) << Text("SaveNotice.SetAsideText");
+        EXPECT_FALSE(LogHas("was paid for but not paid out"));
+        Run("press SaveNotice.SetAsideOk");
+        EXPECT_FALSE(Active("SaveNotice.SetAsideBand"));
+    }
+}
+
+// An unreadable preferences file with a lot pending: the lot's payout is not lost to the new
+// player's grant, and the player is told that the file was set aside.
+TEST_F(TakeToInventory, APendingPayoutSurvivesAnUnreadablePreferencesFile) {
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SHUTTERBID_FIXTURES) / "saves" /
+                                                             "unreadable-prefs-with-lot"))
+        std::filesystem::copy_file(e.path(), dataDir / e.path().filename());
+    MakeEngine();
+    Start("MainMenu");
+    Wait(20);  // the welcome types out and grants the starting money
+    EXPECT_EQ(Pref(keys::GameFirstTimePlay), 1);
+    EXPECT_EQ(Pref(keys::TotalAmount), 1000 + 624);
+    EXPECT_EQ(Pref("LockAuction1"), 1);
+    EXPECT_TRUE(Active("SaveNotice.SetAsideBand"));
+    EXPECT_NE(Text("SaveNotice.SetAsideText").find("prefs.json.unreadable-"), std::string::npos)
+        << Text("SaveNotice.SetAsideText");
+}
+
 // Without a network the offer says so and the panel stays in the choosing state.
 TEST_F(TakeToInventory, BetterPayoutWithoutANetworkLeavesThePlainOneOpen) {
     OpenPanel();

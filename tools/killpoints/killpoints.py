@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Crashes the real game from outside at every save point of three steps of play, then relaunches it.
+"""Crashes the real game from outside at every save point of steps of play, then relaunches it.
 
     tools/killpoints/killpoints.py build/shutterbid
 
@@ -10,13 +10,21 @@ console. Every state must be one the game could have left whole: the state befor
 state after it, or (for a won lot) the lot paid for and sold at the plain payout with nothing kept;
 no temporary file, journal or lot record may remain. Prints one line per step and exits 1 on a
 wrong state.
+
+The steps: putting an item on sale, accepting an offer, winning and taking a lot, leaving a won
+auction by each of the settings' buttons before Continue, and a launch that rolls a complete
+journal forward on a folder that fills up (a file may not grow past 16 kB there, as on a full
+disk) and saves again, followed by a launch with room.
 """
 import json
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HINTS = ["GameFirstTimePlay", "TutorialIndication", "PawnShopSlotHint", "PawnShopSlot2Hint", "PawnShopSlot3Hint",
@@ -30,10 +38,10 @@ class Killed(Exception):
 class Game:
     """The headless game driven line by line; queries answer one line each."""
 
-    def __init__(self, binary, data, start, env):
+    def __init__(self, binary, data, start, env, full=False):
         self.p = subprocess.Popen([binary, "--headless", "--data-dir", data, "--start", start, "--seed", "1"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                  text=True, env=env)
+                                  text=True, env=env, preexec_fn=full_folder if full else None)
 
     def send(self, line):
         try:
@@ -66,6 +74,24 @@ class Game:
         except BrokenPipeError:
             pass
         return self.p.wait()
+
+
+FULL_BYTES = 16384
+
+
+def full_folder():
+    """In the child: files may not grow past FULL_BYTES, and a write past it fails (no signal)."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FULL_BYTES, FULL_BYTES))
+
+
+def journal(files):
+    """The save journal of a step that writes these files (name -> text), as the game writes it."""
+    body = b""
+    for name, content in files.items():
+        n, c = name.encode(), content.encode()
+        body += b"%d %d\n" % (len(n), len(c)) + n + c + b"\n"
+    return b"SBJOURNAL 1 %d %08x\n" % (len(body), zlib.crc32(body)) + body
 
 
 def write(folder, name, value):
@@ -122,6 +148,36 @@ def win_lot(g, figures=None):
     g.lines_until_scene("wait 3")
 
 
+def to_the_sale(g, figures):
+    """Plays the auction until the lot is paid for (its items are being counted)."""
+    for _ in range(7200):
+        names = {json.loads(b)[0] for b in g.lines_until_scene("buttons")}
+        if "GameController.CollectAllItemBtnPress" in names:
+            g.lines_until_scene("press GameController.CollectAllItemBtnPress")
+            break
+        if "GameController.BidBtnPress" in names:
+            g.lines_until_scene("press GameController.BidBtnPress")
+        g.lines_until_scene("frames 1")
+    with open(os.path.join(figures["data"], "WonLot.json")) as f:
+        lot = json.load(f)
+    figures["price"], figures["payout"] = lot["price"], lot["payout"]
+
+
+def leave_by(button):
+    def step(g, figures):
+        to_the_sale(g, figures)
+        g.lines_until_scene("press SettingPopup.settingPanelOpen")
+        g.lines_until_scene("press SettingPopup." + button)
+        g.lines_until_scene("wait 8")
+    return step
+
+
+def roll_forward_when_full(g, figures):
+    g.lines_until_scene("frames 1")
+    g.lines_until_scene("press PawnShop.SlotAdd")
+    g.lines_until_scene("frames 2")
+
+
 def state(binary, data):
     g = Game(binary, data, "PawnShop", dict(os.environ))
     g.lines_until_scene("frames 1")
@@ -139,7 +195,7 @@ def state(binary, data):
     return s
 
 
-def sweep(binary, shim, name, prepare, start, step, middle=None):
+def sweep(binary, shim, name, prepare, start, step, middle=None, full=False, expect_after=None):
     base = tempfile.mkdtemp(prefix="sb-kill-base-")
     work = tempfile.mkdtemp(prefix="sb-kill-")
     prepare(base)
@@ -149,10 +205,10 @@ def sweep(binary, shim, name, prepare, start, step, middle=None):
         shutil.copytree(base, work)
 
     def run(env):
-        g = Game(binary, work, start, env)
-        figures = {}
+        g = Game(binary, work, start, env, full)
+        figures = {"data": work}
         try:
-            step(g, figures) if step is win_lot else step(g)
+            step(g, figures) if step.__code__.co_argcount == 2 else step(g)
         except Killed:
             pass
         g.end()
@@ -168,6 +224,8 @@ def sweep(binary, shim, name, prepare, start, step, middle=None):
     after = state(binary, work)
     allowed = [before, after] + ([middle(before, figures)] if middle else [])
     wrong = []
+    if expect_after and after != expect_after(figures):
+        wrong.append((0, "the step without a kill: " + after))
     seen = {}
     for n in range(1, points + 1):
         fresh()
@@ -206,9 +264,33 @@ def main():
         lot = figures["lot"]
         return "money %d inventory [] on sale []" % (500 - figures["price"] + lot + int(lot * 0.2))
 
+    def paid_out(figures):
+        # Left before Continue: the lot's record holds the plain payout for the whole lot.
+        return "money %d inventory [] on sale []" % (500 - figures["price"] + figures["payout"])
+
+    cards = [{"spriteName": str(i % 40 + 1), "amount": 100 + i} for i in range(600)]
+
+    def full_folder_with_journal(d):
+        prefs(d, 1000)
+        p = {k: 1 for k in HINTS}
+        p["TotalAmount"] = 2000
+        with open(os.path.join(d, "save.journal"), "wb") as f:
+            f.write(journal({"prefs.json": json.dumps(dict(sorted(p.items())), indent=2) + "\n",
+                             "cardsData.json": json.dumps({"cards": cards}, indent=4)}))
+
+    whole = "money 2000 inventory %s on sale []" % sorted("%s:%s" % (c["spriteName"], c["amount"]) for c in cards)
+
     ok = sweep(binary, shim, "Putting an item on sale", sale_folder, "PawnShop", place_on_sale)
     ok &= sweep(binary, shim, "Accepting an offer", offer_folder, "PawnShop", accept_offer)
     ok &= sweep(binary, shim, "Winning and taking a lot", lambda d: prefs(d, 500), "GamePlay1", win_lot, lot_middle)
+    for button in ("HomeBtn", "SelectionBtn"):
+        ok &= sweep(binary, shim, "Leaving a won auction by the settings' %s before Continue" % button,
+                    lambda d: prefs(d, 500), "GamePlay1", leave_by(button), paid_out, expect_after=paid_out)
+    # Every kill of the launch on the full folder, and the launch without one, must end whole
+    # once there is room: the money with its 600 cards.
+    ok &= sweep(binary, shim, "Rolling a journal forward on a folder that fills up", full_folder_with_journal,
+                "PawnShop", roll_forward_when_full, lambda before, figures: whole, full=True,
+                expect_after=lambda figures: whole)
     sys.exit(0 if ok else 1)
 
 

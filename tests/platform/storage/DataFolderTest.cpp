@@ -145,6 +145,76 @@ TEST_P(DataFolderBackendTest, AFailedSaveIsReportedOnceAndItsFilesGoWithTheNextS
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataFolderBackendTest, ::testing::Values("disk", "memory"));
 
+// A roll-forward that cannot finish (the folder is full): the files that fit are replaced, the
+// journal stays, reads see the whole step, and no later save goes to disk before the rest of the
+// step does; the notice stays until then. Once there is room, the next save completes it.
+TEST_F(DataFolderTest, ARollForwardThatCannotFinishKeepsItsJournalUntilTheNextSaveCompletesIt) {
+    auto memory = std::make_shared<MemoryStorage>();
+    std::string error;
+    const std::string cards(600, 'c');
+    ASSERT_TRUE(memory->Replace("prefs.json", "money 600", error));
+    ASSERT_TRUE(memory->Replace("cardsData.json", "no cards", error));
+    const std::string journal = DataFolder::EncodeJournal({{"prefs.json", "money 1600"}, {"cardsData.json", cards}});
+    ASSERT_TRUE(memory->Replace(DataFolder::kJournalFile, journal, error));
+    memory->capacity = journal.size() + 100;  // room for the new money, not for the cards
+    {
+        DataFolder data(memory);
+        EXPECT_EQ(memory->Files().at("prefs.json"), "money 1600");
+        EXPECT_EQ(memory->Files().at("cardsData.json"), "no cards");
+        EXPECT_EQ(memory->Files().at(DataFolder::kJournalFile), journal) << "the journal is kept";
+        EXPECT_FALSE(data.Problem().empty());
+        EXPECT_TRUE(data.Outstanding());
+        EXPECT_EQ(data.Read("cardsData.json"), cards) << "reads see the whole step";
+        EXPECT_FALSE(test::LoggedError("Completed an interrupted save"));
+
+        // Later saves, one file or a step of two, on the full folder: none reaches the disk, the
+        // journal is never replaced by one without the cards, and the notice stays.
+        EXPECT_FALSE(data.Write("prefs.json", "money 1700"));
+        {
+            SaveStep step(data);
+            data.Write("prefs.json", "money 1800");
+            data.Write("SellingItemData.json", "slot");
+            EXPECT_FALSE(step.Commit());
+        }
+        EXPECT_TRUE(data.Append("analytics-events.jsonl", "{}\n")) << "a line that fits is appended";
+        EXPECT_FALSE(data.Problem().empty()) << "and does not clear the notice";
+        const auto kept = DataFolder::DecodeJournal(memory->Files().at(DataFolder::kJournalFile));
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(std::any_of(kept->begin(), kept->end(), [&](const auto& f) { return f.second == cards; }));
+        EXPECT_EQ(memory->Files().count("SellingItemData.json"), 0u);
+
+        memory->capacity = 0;
+        EXPECT_TRUE(data.Write("prefs.json", "money 1900"));
+        EXPECT_EQ(data.Problem(), "");
+        EXPECT_FALSE(data.Outstanding());
+    }
+    EXPECT_EQ(memory->Files().at("cardsData.json"), cards);
+    EXPECT_EQ(memory->Files().at("prefs.json"), "money 1900");
+    EXPECT_EQ(memory->Files().at("SellingItemData.json"), "slot");
+    EXPECT_EQ(memory->Files().count(DataFolder::kJournalFile), 0u);
+}
+
+// A journal whose removal failed is never rolled over files written after it: the next launch
+// finds the newest money.
+TEST_F(DataFolderTest, AJournalWhoseRemovalFailedIsNeverRolledOverLaterWrites) {
+    auto memory = std::make_shared<MemoryStorage>();
+    {
+        DataFolder data(memory);
+        memory->failRemoves = "Input/output error";
+        {
+            SaveStep step(data);
+            data.Write("prefs.json", "money 509");
+            data.Write("cardsData.json", "cards");
+        }
+        EXPECT_FALSE(data.Problem().empty()) << "the journal left behind is reported";
+        EXPECT_TRUE(data.Write("prefs.json", "money 1234"));
+        memory->failRemoves.clear();
+    }
+    DataFolder relaunch(memory);
+    EXPECT_EQ(relaunch.Read("prefs.json"), "money 1234");
+    EXPECT_EQ(relaunch.Read("cardsData.json"), "cards");
+}
+
 TEST_F(DataFolderTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtOpening) {
     for (const char* name : {"prefs.json.tmp-123-456", "cardsData.json.tmp-1-2", "save.journal.tmp-9-9"})
         test::WriteFile(temp.path() / name, "partial");

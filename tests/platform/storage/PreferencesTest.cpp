@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveNotice.h"
 #include "platform/EngineFixture.h"
 #include "platform/storage/MemoryStorage.h"
 #include "platform/ui/Text.h"
+#include "scenes/Game.h"
 
 namespace sb {
 namespace {
@@ -150,35 +152,50 @@ TEST_F(PreferencesTest, AnEngineOnAMemoryBackendKeepsItsFilesInMemory) {
     EXPECT_EQ(Prefs::GetInt("TotalAmount"), 250);
 }
 
-// A player sees that saving fails: a notice among the surviving objects, once in the log, gone
-// when saving works again. A data path that is not a folder says so from the start.
+// A player sees that saving fails: the game's notice among the surviving objects (its look from
+// content), once in the log, gone when every failed save has been written. A data path that is
+// not a folder says so from the first frame.
 TEST_F(PreferencesTest, AFailedSaveShowsANoticeUntilSavingWorksAgain) {
+    ResetGameStatics();
     const auto memory = std::make_shared<MemoryStorage>();
-    EngineConfig config{temp.path(), temp.path(), 1, true};
+    EngineConfig config{temp.path(), SHUTTERBID_CONTENT_DIR, 1, true};
     config.storage = memory;
+    const auto band = [](Engine& engine) {
+        auto* notice = engine.FindObjectOfType<SaveNotice>(true);
+        return notice ? notice->ProblemBand : nullptr;
+    };
     {
         Engine engine(config);
-        EXPECT_EQ(engine.saveNotice, nullptr);
+        RegisterGame(engine);
+        ASSERT_TRUE(StartGame(engine, "MainMenu"));
+        engine.Step(1.f / 60);
+        ASSERT_NE(band(engine), nullptr);
+        EXPECT_EQ(band(engine)->scene(), &engine.Survivors());
+        EXPECT_FALSE(band(engine)->activeInHierarchy());
         memory->failWrites = "Read-only file system";
         EXPECT_FALSE(Prefs::SetInt("TotalAmount", 250));
         EXPECT_FALSE(Prefs::SetInt("TotalAmount", 260));
-        ASSERT_NE(engine.saveNotice, nullptr);
-        EXPECT_TRUE(engine.saveNotice->activeInHierarchy());
-        EXPECT_EQ(engine.saveNotice->scene(), &engine.Survivors());
-        const auto* text = engine.saveNotice->GetChild(0)->GetComponent<Text>();
+        engine.Step(1.f / 60);
+        EXPECT_TRUE(band(engine)->activeInHierarchy());
+        const auto* text = engine.FindObjectOfType<SaveNotice>(true)->ProblemText;
         EXPECT_EQ(text->text,
-                  std::string(Engine::kSaveNoticeText) + "cannot write memory:prefs.json: Read-only file system");
+                  std::string(SaveNotice::kProblemText) + "cannot write memory:prefs.json: Read-only file system");
         EXPECT_EQ(std::count_if(Log::Lines().begin(), Log::Lines().end(),
                                 [](const LogLine& l) { return l.level == LogLevel::Error; }),
                   1);
         memory->failWrites.clear();
         EXPECT_TRUE(Prefs::SetInt("TotalAmount", 270));
-        EXPECT_FALSE(engine.saveNotice->activeInHierarchy());
+        engine.Step(1.f / 60);
+        EXPECT_FALSE(band(engine)->activeInHierarchy());
     }
+    ResetGameStatics();
     test::WriteFile(temp.path() / "not-a-folder", "x");
-    Engine engine(EngineConfig{temp.path() / "not-a-folder", temp.path(), 1, true});
-    ASSERT_NE(engine.saveNotice, nullptr);
-    EXPECT_TRUE(engine.saveNotice->activeInHierarchy());
+    Engine engine(EngineConfig{temp.path() / "not-a-folder", SHUTTERBID_CONTENT_DIR, 1, true});
+    RegisterGame(engine);
+    ASSERT_TRUE(StartGame(engine, "MainMenu"));
+    engine.Step(1.f / 60);
+    ASSERT_NE(band(engine), nullptr);
+    EXPECT_TRUE(band(engine)->activeInHierarchy());
     EXPECT_FALSE(Prefs::SetInt("TotalAmount", 1));
 }
 
