@@ -44,10 +44,23 @@ void Collect(const GameObject& o, Json& out) {
     if (const Text* t = Shown(o)) out.push_back(Json{{"path", o.Path()}, {"text", t->text}});
     for (const auto& child : o.Children()) Collect(*child, out);
 }
+
+// Whether a label says something in words: not a lone sign ("⚙", "X", "+") that a screen reader
+// would read out as its symbol's name. Tags are not words.
+bool SaysWords(const std::string& text) {
+    int letters = 0;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag && std::isalnum(static_cast<unsigned char>(c))) ++letters;
+    }
+    return letters >= 2;
+}
 }  // namespace
 
 std::string ControlLabel(const GameObject& control) {
-    if (const Text* t = FirstShown(control)) return t->text;
+    if (const Text* t = FirstShown(control); t && SaysWords(t->text)) return t->text;
     return NameInWords(control.name);
 }
 

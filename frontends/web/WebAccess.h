@@ -8,9 +8,10 @@
 
 namespace sb::web {
 
-// The words a control shows, as a player reads it: its own label, else the first label shown
-// inside it, else its object's name in words ("SettingsBtn": "settings"). Rich-text tags stay
-// in; the page takes them out.
+// The words a control shows, as a player reads it: the first label shown on it or inside it
+// that says something in words, else (no label, or a lone sign such as "⚙" or "X" that a screen
+// reader would read as the sign's name) its object's name in words ("SettingsBtn": "settings").
+// Rich-text tags stay in; the page takes them out.
 std::string ControlLabel(const GameObject& control);
 
 // Every label on screen now (active in the hierarchy, enabled, not empty), in the order they are

@@ -36,6 +36,12 @@ class KeyboardPlayer {
     this.cdp = cdp;
     this.presses = 0;
   }
+  // The mirror follows the scene a few times a second; a check right after a press asks it to
+  // catch up first, as it would by itself a moment later.
+  async settle() {
+    await sleep(80);
+    await this.page.evaluate(() => window.shutterbid.access.sync());
+  }
   async tree() {
     const { nodes } = await this.cdp.send("Accessibility.getFullAXTree");
     return nodes.filter((n) => !n.ignored);
@@ -65,7 +71,7 @@ class KeyboardPlayer {
       if (focused && focused.name === name) {
         await this.page.keyboard.press("Enter");
         this.presses++;
-        await sleep(80);
+        await this.settle();
         return true;
       }
       await this.page.keyboard.press("Tab");
@@ -109,11 +115,13 @@ test("the first auction plays to a sale by keyboard alone, through the accessibi
     // Esc opens the exit confirmation over the menu, and closes it again.
     const menu = (await k.buttons()).map((b) => b.name).sort();
     await page.keyboard.press("Escape");
-    await sleep(400);
+    await sleep(300);
+    await k.settle();
     const withExit = (await k.buttons()).map((b) => b.name).sort();
     assert.notDeepEqual(withExit, menu, "Esc opened nothing");
     await page.keyboard.press("Escape");
-    await sleep(400);
+    await sleep(300);
+    await k.settle();
     assert.deepEqual((await k.buttons()).map((b) => b.name).sort(), menu, "a second Esc left the confirmation open");
 
     await k.until("MainMenu.PlayBtn");
