@@ -7,6 +7,7 @@
 //   CHROMIUM              the browser (default: chromium on PATH)
 import { spawn } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -52,12 +53,25 @@ export async function serve(folder = site) {
   return { origin, answers, close: () => child.kill() };
 }
 
+const kArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  return chromium.launch({ executablePath: findChromium(), args: kArgs });
+}
+
+// A browser with a profile of its own on disk, as a player's is: Chromium installs no app from
+// a throw-away (incognito) context. `close()` closes it and removes the profile.
+export async function launchProfile(options = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sb-profile-"));
+  const context = await chromium.launchPersistentContext(dir, { executablePath: findChromium(), args: kArgs, ...options });
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
 }
 
 export const frames = (page) => page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));

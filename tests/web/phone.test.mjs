@@ -10,7 +10,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { Player, frames, launch, openGame, root, serve, site, sleep } from "./helpers.mjs";
+import { Player, frames, launch, launchProfile, openGame, root, serve, site, sleep } from "./helpers.mjs";
 
 const kFingerCssPx = 44;
 const kFirstVisitBytes = 0.6e6;
@@ -109,10 +109,10 @@ async function playCycle(p) {
 test("a first visit is small and installable; then the game plays offline at 844 x 390 by a finger on 44 px targets", { timeout: 600000 }, async () => {
   assert.ok(fs.existsSync(path.join(site, "sw.js")), "no service worker in " + site + " (tools/web.sh makes it)");
   const server = await serve();
-  const browser = await launch();
+  const browser = await launchProfile({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   try {
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-    const page = await context.newPage();
+    const context = browser.context;
+    const page = context.pages()[0] || (await context.newPage());
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     const opened = Date.now();
@@ -155,7 +155,6 @@ test("a first visit is small and installable; then the game plays offline at 844
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
     assert.deepEqual(errors, []);
-    await context.close();
   } finally {
     await browser.close();
     server.close();
