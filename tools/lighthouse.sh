@@ -12,7 +12,7 @@ site="${SHUTTERBID_WEB_SITE:-build-web/site}"
 urlfile="$(mktemp)"
 python3 tools/serve.py "$site" 0 > "$urlfile" &
 server=$!
-trap 'kill "$server" 2> /dev/null; rm -f "$urlfile"' EXIT
+trap 'kill "$server" 2> /dev/null; rm -f "$urlfile"; rm -rf .lighthouseci' EXIT
 for _ in $(seq 50); do [[ -s "$urlfile" ]] && break; sleep 0.1; done
 url="$(head -1 "$urlfile")"
 flags="--headless=new --disable-gpu"

@@ -25,7 +25,10 @@ struct HitTarget {
     ScrollView* scroll = nullptr;  // a Scroll target's view
     ScrollView* within = nullptr;  // the innermost scroll view the object lies in
     GameObject* object = nullptr;  // the object whose rect this is
+    // Where the object may take taps at all (the views around it): an enlarged target stays inside.
+    float clipLeft = -1e6f, clipTop = -1e6f, clipRight = 1e6f, clipBottom = 1e6f;
     bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool IsControl() const { return kind == Kind::Button || kind == Kind::Slider || kind == Kind::Scrollbar; }
 };
 
 // Where an object may draw and take taps: the canvas, cut down by each scroll view around it.
@@ -38,9 +41,20 @@ struct TargetClip {
 
 // Adds a control's rect, cut to the clip, unless too little of it shows to be tapped.
 void AddTarget(std::vector<HitTarget>& targets, HitTarget hit, const TargetClip& clip);
+
+// The area a tap may land on for a target: its rect, or for a control smaller than
+// `minSize` on a side, that side grown about its centre to `minSize`, inside its clip.
+struct HitArea {
+    float left, top, right, bottom;
+};
+HitArea AreaOf(const HitTarget& t, float minSize);
+
 // The top-most button, slider or scroll bar under a point, unless a panel that is not part of
-// a control covers it first; null when none.
-const HitTarget* TargetAt(const std::vector<HitTarget>& targets, float x, float y);
+// a control covers it first; null when none. With a `minSize` (a finger's least target, canvas
+// units), a point on no control's own rect (but maybe on a panel under the controls) reaches
+// the nearest control whose enlarged area holds it and that is drawn above what lies there;
+// an enlarged area never takes a point on another control's own rect.
+const HitTarget* TargetAt(const std::vector<HitTarget>& targets, float x, float y, float minSize = 0);
 // The scroll view a drag or the wheel at a point moves: the one whose list is on top there.
 ScrollView* ScrollAt(const std::vector<HitTarget>& targets, float x, float y);
 

@@ -35,13 +35,18 @@ class WebDrawer {
 public:
     void Draw(Engine& engine, const std::vector<Button*>& pressed, DrawList& out);
     const std::vector<HitTarget>& Targets() const { return targets; }
-    // The top-most control under a point, unless a panel that is not a control covers it.
-    const HitTarget* TargetAt(float x, float y) const { return sb::TargetAt(targets, x, y); }
+    // The top-most control under a point, unless a panel that is not a control covers it; with
+    // a least target size set (a finger's), the nearest control grown to it around the point.
+    const HitTarget* TargetAt(float x, float y) const { return sb::TargetAt(targets, x, y, minTargetSize); }
+    // The least side of a control's target, in canvas units (0: the rect as drawn).
+    void SetMinTargetSize(float canvasUnits) { minTargetSize = canvasUnits; }
+    float MinTargetSize() const { return minTargetSize; }
     // The scroll view a drag or the wheel at a point moves.
     ScrollView* ScrollAt(float x, float y) const { return sb::ScrollAt(targets, x, y); }
     int ObjectsDrawn() const { return objectsDrawn; }
 
 private:
+    float minTargetSize = 0;
     struct State {
         float cx, cy, scale, alpha, angle;
         float dim, grey, buttonAlpha;  // the nearest button's own look

@@ -65,6 +65,12 @@ SB_EXPORT(sb_opened_urls) const char* sb_opened_urls() {
     return reply.c_str();
 }
 
+// The least side of a control's target for a finger, in canvas units (the page gives 44 CSS
+// pixels divided by its scale; 0 turns the enlarging off). Kept until the next call.
+SB_EXPORT(sb_min_target_size) void sb_min_target_size(float canvasUnits) {
+    if (frontEnd) frontEnd->SetMinTargetSize(canvasUnits >= 0 && canvasUnits < 1280 ? canvasUnits : 0);
+}
+
 SB_EXPORT(sb_draw_ops) const float* sb_draw_ops() { return frontEnd->Drawing().Ops().data(); }
 SB_EXPORT(sb_draw_texts) const char* sb_draw_texts() { return frontEnd->Drawing().Texts().data(); }
 SB_EXPORT(sb_draw_texts_size) uint32_t sb_draw_texts_size() { return frontEnd->Drawing().Texts().size(); }

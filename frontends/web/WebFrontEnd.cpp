@@ -324,7 +324,11 @@ void WebFrontEnd::AddCommands() {
     console->AddCommand("locate", [this](const Console::Args& a, std::string& e) {
         const HitTarget* t = ReachableButton(a, e);
         if (!t) return false;
-        console->Answer(Json{{"x", (t->left + t->right) / 2}, {"y", (t->top + t->bottom) / 2}});
+        // Beside the point, the area a tap there may land on (grown for a finger).
+        const HitArea area = AreaOf(*t, drawer.MinTargetSize());
+        console->Answer(Json{{"x", (t->left + t->right) / 2},
+                             {"y", (t->top + t->bottom) / 2},
+                             {"hit", {area.left, area.top, area.right - area.left, area.bottom - area.top}}});
         return true;
     });
     // `handle Class.Operation VALUE [ARG...]`: where to press the slider (its centre; failing

@@ -54,6 +54,8 @@ public:
     std::string Console(const std::string& line);
 
     const DrawList& Drawing() const { return drawing; }
+    // The least side of a control's target for a finger (canvas units; 0: as drawn).
+    void SetMinTargetSize(float canvasUnits) { drawer.SetMinTargetSize(canvasUnits); }
     const DrawList& SoundOrders() const;
     // Web addresses the game asked to open since the last call, one per line.
     std::string TakeOpenedUrls();

@@ -50,7 +50,9 @@ export async function serve(folder = site) {
     child.once("exit", (code) => reject(new Error("tools/serve.py stopped: " + code)));
     child.stdout.once("data", (d) => resolve(String(d).trim().replace(/\/$/, "")));
   });
-  return { origin, answers, close: () => child.kill() };
+  const stopped = new Promise((resolve) => child.once("exit", resolve));
+  // stop(): the server is gone once it resolves (nothing listens on its port any more).
+  return { origin, answers, close: () => child.kill(), stop: () => (child.kill(), stopped) };
 }
 
 const kArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",

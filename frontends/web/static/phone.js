@@ -1,9 +1,10 @@
-// The page on a phone. Controls stay big enough for a finger: the module's hit areas are grown
-// to at least 44 CSS pixels (the usual floor for a fingertip) at the page's scale, set again
-// whenever the scale changes. The first tap on a touch screen asks for full screen (where the
-// browser allows it; an installed app already has the screen) and, there, for landscape.
-// Held upright, the page asks to turn the phone (index.html's style, in the bars above and
-// below the game, which it does not cover).
+// The page on a phone. Controls stay big enough for a finger: on a touch screen the module's
+// hit areas are grown to at least 44 CSS pixels (the usual floor for a fingertip) at the page's
+// scale from the start, set again whenever the scale changes (each finger's press sets it too,
+// and a mouse's press turns it off: shutterbid.js). The first tap on a touch screen asks for
+// full screen (where the browser allows it; an installed app already has the screen) and,
+// there, for landscape. Held upright, the page asks to turn the phone (index.html's style, in
+// the bars above and below the game, which it does not cover).
 const kFingerCssPx = 44;
 const game = window.shutterbid;
 
@@ -15,7 +16,8 @@ function applyHitSize() {
   appliedScale = scale;
   if (typeof m.sb_min_target_size === "function") m.sb_min_target_size(kFingerCssPx / scale);
 }
-if (game) {
+const touchScreen = () => matchMedia("(pointer: coarse)").matches;
+if (game && touchScreen()) {
   const wait = setInterval(() => {
     if (!game.started()) return;
     clearInterval(wait);
@@ -24,7 +26,6 @@ if (game) {
   window.addEventListener("resize", () => requestAnimationFrame(applyHitSize));
 }
 
-const touchScreen = () => matchMedia("(pointer: coarse)").matches;
 const installed = () => matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches;
 const canvas = document.getElementById("game");
 let asked = false;

@@ -293,6 +293,9 @@ function pointer(kind, e) {
   const [x, y] = toCanvas(e.clientX, e.clientY);
   // The mouse is one pointer; each finger its own.
   const id = e.pointerType === "mouse" ? -1 : e.pointerId;
+  // A finger reaches a small control from anywhere in a square of 44 CSS pixels around it; the
+  // mouse only on the control itself.
+  if (kind === 0) exports.sb_min_target_size(e.pointerType === "mouse" ? 0 : (44 * view.dpr) / view.scale);
   exports.sb_pointer(kind, id, x, y);
   e.preventDefault();
 }
