@@ -21,7 +21,12 @@ async function fingerPlayer(page) {
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const smallest = { css: Infinity, binding: "" };
+  const smallestText = { css: Infinity, text: "" };
   const p = new Player(page, async (binding, at) => {
+    // The smallest text drawn since the last tap, of the game's own (the ads' stand-in banner
+    // shows a third party's words).
+    for (const [text, css] of await page.evaluate(() => window.shutterbid.textSizes()))
+      if (!/^Test banner/.test(text) && css < smallestText.css) Object.assign(smallestText, { css, text });
     assert.ok(Array.isArray(at.hit) && at.hit.length === 4,
       `locate ${binding} answers no hit area (${JSON.stringify(at)}): the page sets no minimum hit size`);
     const scale = await page.evaluate(() => window.shutterbid.scale());
@@ -35,6 +40,7 @@ async function fingerPlayer(page) {
   });
   p.touch = touch;
   p.smallest = smallest;
+  p.smallestText = smallestText;
   // The page's main-thread time a frame over two seconds of the page left to itself (the
   // DevTools protocol's task time, which counts script, style, layout and paint alike).
   p.mainThreadPerFrame = async () => {
@@ -166,8 +172,20 @@ test("a first visit is small and installable; then the game plays offline at 844
     console.log(`  offline reload: first frame after ${Date.now() - reopened} ms`);
     const p = await fingerPlayer(page);
     await playCycle(p);
-    console.log(`  offline cycle by touch: the smallest hit area tapped ${p.smallest.css.toFixed(1)} CSS px (${p.smallest.binding}); ` +
+    assert.ok(p.smallestText.css >= 11 - 0.01, `text drawn at ${p.smallestText.css.toFixed(1)} CSS px: ${JSON.stringify(p.smallestText.text)}`);
+    console.log(`  offline cycle by touch: the smallest hit area tapped ${p.smallest.css.toFixed(1)} CSS px (${p.smallest.binding}), ` +
+      `the smallest text ${p.smallestText.css.toFixed(1)} CSS px (${JSON.stringify(p.smallestText.text)}); ` +
       `the main thread ${p.auctionMs.toFixed(2)} ms a frame in the auction's bidding`);
+    // The first tap took the page to full screen; held upright, the page asks to turn the phone.
+    assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true, "not full screen after the first tap");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await sleep(300);
+    const turn = await page.evaluate(() => {
+      const t = document.getElementById("turn"), r = t.getBoundingClientRect();
+      return { shown: getComputedStyle(t).display !== "none", top: r.top, text: t.textContent };
+    });
+    assert.ok(turn.shown && /Turn your phone/.test(turn.text), "upright, nothing asks to turn the phone: " + JSON.stringify(turn));
+    assert.ok(turn.top >= 844 / 2 + (390 * 9) / 16 / 2 - 1, "the prompt covers the game: " + JSON.stringify(turn));
     const log = await page.evaluate(() => window.shutterbid.log);
     assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
     assert.deepEqual(errors, []);

@@ -150,6 +150,15 @@ function layoutLabel(spans, boxW, boxH) {
   return l;
 }
 
+// The smallest size each piece of text was drawn at (canvas units) since the page last asked
+// (`window.shutterbid.textSizes()`): how small the words a player must read come out on a phone.
+let textSizes = new Map();
+function noteTextSize(text, size) {
+  const seen = textSizes.get(text);
+  if (seen === undefined || size < seen) textSizes.set(text, size);
+  if (textSizes.size > 2000) textSizes.clear();
+}
+
 function drawLabel(align, cx, cy, rw, rh, angle, scale, boxW, boxH, tint, spans) {
   const l = layoutLabel(spans, boxW, boxH);
   const slack = rw - l.width * scale;
@@ -165,6 +174,7 @@ function drawLabel(align, cx, cy, rw, rh, angle, scale, boxW, boxH, tint, spans)
     const offset = -l.width / 2 + ((l.width - line.width) * Math.min(2, Math.max(0, align))) / 2;
     for (const p of line.pieces) {
       const [r, g, b, a] = p.color;
+      if (a * tint[3] >= 0.5 && p.text) noteTextSize(p.text, p.size * scale);  // phone: the smallest text read
       ctx.font = p.font;
       ctx.fillStyle = rgba(r * tint[0], g * tint[1], b * tint[2], a * tint[3]);
       ctx.fillText(p.text, offset + p.x, y + line.ascent);
@@ -412,6 +422,12 @@ window.shutterbid = {
     exports.sb_pointer(2, -2, x, y);
   },
   onLine: null,
+  // [text, CSS pixels] of every piece of text drawn since the last call, the smallest first.
+  textSizes() {
+    const scale = view.scale / view.dpr, seen = [...textSizes].map(([t, size]) => [t, size * scale]);
+    textSizes = new Map();
+    return seen.sort((a, b) => a[1] - b[1]);
+  },
   stats,
   log,
   fps() {
