@@ -28,9 +28,11 @@ void GameController::Start() {
         ads->ShowBannerB2();
     }
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
-        TotalAmount = money::Add(Prefs::GetInt(keys::TotalAmount), kFirstRunGrant);
+        // The grant plus the payout of a lot settled into a store set aside before it.
+        TotalAmount = money::Add(kFirstRunGrant, Prefs::GetInt(keys::FirstRunCredit));
         SaveStep step;
         Prefs::SetInt(keys::TotalAmount, TotalAmount);
+        if (Prefs::GetInt(keys::FirstRunCredit) != 0) Prefs::SetInt(keys::FirstRunCredit, 0);
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }
     ShowWallet();

@@ -7,6 +7,9 @@ namespace sb::keys {
 
 inline constexpr const char* TotalAmount = "TotalAmount";              // the wallet, whole dollars
 inline constexpr const char* GameFirstTimePlay = "GameFirstTimePlay";  // starting money granted
+// Payouts of lots settled into a store whose starting money is not yet granted (a preferences
+// file that had to be set aside): the grant adds them to the starting money, then clears them.
+inline constexpr const char* FirstRunCredit = "FirstRunCredit";
 inline constexpr const char* TutorialIndication = "TutorialIndication";
 inline constexpr const char* TotalCards = "TotalCards";
 inline constexpr const char* InventoryHint = "InventoryHint";

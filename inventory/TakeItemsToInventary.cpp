@@ -153,6 +153,9 @@ std::optional<TakeItemsToInventary::LotRecord> TakeItemsToInventary::SettleLot()
     }
     SaveStep step;
     Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), record->payout));
+    // The first-run grant sets the wallet; a payout settled before it is kept for it to add.
+    if (Prefs::GetInt(keys::GameFirstTimePlay) == 0)
+        Prefs::SetInt(keys::FirstRunCredit, money::Add(Prefs::GetInt(keys::FirstRunCredit), record->payout));
     Prefs::SetInt(keys::TotalCards, 0);
     UnlockAfter(record->auction);
     saved::Data().Remove(kLotFile);

@@ -46,10 +46,11 @@ Routine MainMenu::ShowHintPopup() {
                       kSecondsPerCharacter, std::string(kWelcomeText), 0, [this] {
                           SaveStep step;
                           Prefs::SetInt(keys::GameFirstTimePlay, 1);
-                          // Added to what the wallet holds: 0 for a new player, or the payout of
-                          // a lot settled into a store that had to be set aside.
-                          TotalAmount = money::Add(Prefs::GetInt(keys::TotalAmount), kStartingMoney);
+                          // The starting money, plus the payout of a lot settled into a store
+                          // that had to be set aside before this grant.
+                          TotalAmount = money::Add(kStartingMoney, Prefs::GetInt(keys::FirstRunCredit));
                           Prefs::SetInt(keys::TotalAmount, TotalAmount);
+                          if (Prefs::GetInt(keys::FirstRunCredit) != 0) Prefs::SetInt(keys::FirstRunCredit, 0);
                           if (TotalAmountValue)
                               TotalAmountValue->text = money::Format(Prefs::GetInt(keys::TotalAmount));
                       });

@@ -52,7 +52,8 @@ void SelectionScene::Start() {
 
     if (Prefs::GetInt(keys::GameFirstTimePlay) == 0) {
         SaveStep step;
-        Prefs::SetInt(keys::TotalAmount, money::Add(Prefs::GetInt(keys::TotalAmount), TotalAmount));
+        Prefs::SetInt(keys::TotalAmount, money::Add(TotalAmount, Prefs::GetInt(keys::FirstRunCredit)));
+        if (Prefs::GetInt(keys::FirstRunCredit) != 0) Prefs::SetInt(keys::FirstRunCredit, 0);
         Prefs::SetInt(keys::GameFirstTimePlay, 1);
     }
 

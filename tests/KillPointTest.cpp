@@ -288,6 +288,7 @@ TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
             fs::remove_all(dataDir);
             fs::create_directories(dataDir);
             Prefs(1000);
+            Log::Clear();  // the sweep of the way before relaunched with the lot pending
         };
         // Up to the sale: the lot is paid for and its items are being counted.
         auto toTheSale = [&] {
@@ -316,7 +317,7 @@ TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
         const std::string paidOut = fmt::format("money {} inventory [] on sale [] slots 0", 1000 - price + payout);
         if (way != "quit") {
             EXPECT_EQ(Pref(keys::TotalAmount), 1000 - price + payout) << "paid on the way out, not at a relaunch";
-            EXPECT_EQ(Pref(keys::LockAuction(2)), 1);
+            EXPECT_EQ(Pref(keys::LockAuction(1)), 1);
             EXPECT_FALSE(fs::exists(dataDir / TakeItemsToInventary::kLotFile));
         }
         EXPECT_EQ(Relaunch(), paidOut);

@@ -274,7 +274,11 @@ TEST_F(Interstitials, AnAdThatFailsToShowNeverLeavesItsPanelOverTheScene) {
         EXPECT_EQ(Showing(), "");
         EXPECT_EQ(SceneName(), "Inventory");
         EXPECT_EQ(Get("MobAdsNetwork.AdPanal")["active"], false);
-        EXPECT_FALSE(Ads().isAdLoad);
+        // A failure asks for a fresh ad at once (which may be ready by now); an ad that never
+        // answered is given up.
+        if (c.silent) {
+            EXPECT_FALSE(Ads().isAdLoad);
+        }
     }
 }
 

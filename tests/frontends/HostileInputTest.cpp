@@ -127,6 +127,7 @@ struct HostileFile {
     const char* file;  // under the content folder, or "data/NAME" in the data folder
     std::string bytes;
     const char* scene;
+    bool withCards = false;  // the data folder starts with the saved-data fixture's inventory
 };
 
 std::string Nested(int depth, const std::string& open, const std::string& close) {
@@ -162,7 +163,7 @@ TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
     const std::string deepObjects = Nested(100000, "{\"a\":", "}");
     const HostileFile rows[] = {
         {"an item catalogue nested 100,000 levels deep", "items.json", deep, "GamePlay1"},
-        {"an item catalogue of objects nested 100,000 levels deep", "items.json", deepObjects, "Inventory"},
+        {"an item catalogue of objects nested 100,000 levels deep", "items.json", deepObjects, "Inventory", true},
         {"a scene's layout nested 100,000 levels deep", "scenes/MainMenu.json",
          "{\"layout\": " + Nested(100000, "{\"name\": \"a\", \"children\": [", "]}") + "}", "MainMenu"},
         {"the sound settings with every value of the wrong type", "sound.json",
@@ -179,7 +180,7 @@ TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
          WithEvery(content / "scenes/TakeToInventory.json", "active", "no"), "GamePlay1"},
         {"every text size as text in the offers", "rewardOffers.json",
          WithEvery(content / "rewardOffers.json", "size", "big"), "SelectionScene"},
-        {"item names of the wrong type", "items.json", WithEvery(content / "items.json", "name", 5), "Inventory"},
+        {"item names of the wrong type", "items.json", WithEvery(content / "items.json", "name", 5), "Inventory", true},
         {"preferences nested 100,000 levels deep", "data/prefs.json", deepObjects, "MainMenu"},
         {"an inventory nested 100,000 levels deep", "data/cardsData.json", deep, "Inventory"},
         {"a won lot nested 100,000 levels deep", "data/WonLot.json", deep, "MainMenu"},
@@ -193,6 +194,8 @@ TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
         fs::remove_all(data);
         fs::copy(content, copy, fs::copy_options::recursive);
         fs::create_directories(data);
+        if (row.withCards)
+            fs::copy_file(fs::path(SHUTTERBID_FIXTURES) / "saves" / "current" / "cardsData.json", data / "cardsData.json");
         const std::string file = row.file;
         const fs::path target = file.rfind("data/", 0) == 0 ? data / file.substr(5) : copy / file;
         std::ofstream(target, std::ios::binary | std::ios::trunc) << row.bytes;

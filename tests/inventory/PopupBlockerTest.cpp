@@ -57,11 +57,12 @@ TEST_F(PopupBlocker, APopupOnScreenTakesTheTapsMeantForTheButtonsBeneathIt) {
         Start(c.scene, 3);
         Frames(30);
         for (const char* path : c.alsoShown) {
-            GameObject* under = engine->FindObject(path);
+            GameObject* under = engine->activeScene()->Find(path);
             ASSERT_TRUE(under) << path;
             under->SetActive(true);
         }
-        GameObject* popup = engine->FindObject(c.popup);
+        Frames(1);  // what was shown starts (and hides its own popups) before the popup shows
+        GameObject* popup = engine->activeScene()->Find(c.popup);
         ASSERT_TRUE(popup);
         popup->SetActive(true);
         Frames(1);
@@ -74,8 +75,10 @@ TEST_F(PopupBlocker, APopupOnScreenTakesTheTapsMeantForTheButtonsBeneathIt) {
             if (t.kind != HitTarget::Kind::Button || !t.object || t.object->scene() == &engine->Survivors() ||
                 Within(t.object, popup))
                 continue;
+            const float x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
+            if (x < 0 || x > 1280 || y < 0 || y > 720) continue;  // scrolled out of sight: no one taps it
             ++covered;
-            const HitTarget* hit = drawer.TargetAt((t.left + t.right) / 2, (t.top + t.bottom) / 2);
+            const HitTarget* hit = drawer.TargetAt(x, y);
             EXPECT_TRUE(!hit || Within(hit->object, popup))
                 << t.object->Path() << " is reached through the popup (by " << (hit ? hit->object->Path() : "") << ")";
         }
