@@ -150,12 +150,13 @@ function layoutLabel(spans, boxW, boxH) {
   return l;
 }
 
-// The smallest size each piece of text was drawn at (canvas units) since the page last asked
+// The size each label's smallest words were drawn at (canvas units) since the page last asked
 // (`window.shutterbid.textSizes()`): how small the words a player must read come out on a phone.
+// The largest of its frames, so that a label growing in or shrinking away counts at its full size.
 let textSizes = new Map();
 function noteTextSize(text, size) {
   const seen = textSizes.get(text);
-  if (seen === undefined || size < seen) textSizes.set(text, size);
+  if (seen === undefined || size > seen) textSizes.set(text, size);
   if (textSizes.size > 2000) textSizes.clear();
 }
 
@@ -169,12 +170,17 @@ function drawLabel(align, cx, cy, rw, rh, angle, scale, boxW, boxH, tint, spans)
   ctx.scale(scale, scale);
   ctx.textBaseline = "alphabetic";
   ctx.textAlign = "left";
+  // For the phone's check of the smallest text a player reads: the label's smallest piece.
+  if (tint[3] >= 0.5) {
+    let smallest = Infinity;
+    for (const line of l.lines) for (const p of line.pieces) if (p.text && p.color[3] >= 0.5) smallest = Math.min(smallest, p.size);
+    if (smallest < Infinity) noteTextSize(spans.map((s) => s.text).join(""), smallest * scale);
+  }
   let y = -l.height / 2;
   for (const line of l.lines) {
     const offset = -l.width / 2 + ((l.width - line.width) * Math.min(2, Math.max(0, align))) / 2;
     for (const p of line.pieces) {
       const [r, g, b, a] = p.color;
-      if (a * tint[3] >= 0.5 && p.text) noteTextSize(p.text, p.size * scale);  // phone: the smallest text read
       ctx.font = p.font;
       ctx.fillStyle = rgba(r * tint[0], g * tint[1], b * tint[2], a * tint[3]);
       ctx.fillText(p.text, offset + p.x, y + line.ascent);
@@ -422,7 +428,8 @@ window.shutterbid = {
     exports.sb_pointer(2, -2, x, y);
   },
   onLine: null,
-  // [text, CSS pixels] of every piece of text drawn since the last call, the smallest first.
+  // [label, CSS pixels of its smallest words] of every label drawn since the last call, the
+  // smallest first.
   textSizes() {
     const scale = view.scale / view.dpr, seen = [...textSizes].map(([t, size]) => [t, size * scale]);
     textSizes = new Map();
