@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/SimulatedShutterbid.h"
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "frontends/simulator/Simulator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"

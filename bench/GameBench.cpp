@@ -10,7 +10,7 @@
 
 #include "app/SimulatedShutterbid.h"
 #include "auction/GameController.h"
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "frontends/simulator/Playthrough.h"
 #include "frontends/simulator/SharedContent.h"
 #include "platform/engine/Log.h"

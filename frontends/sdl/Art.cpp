@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/RichText.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 

@@ -14,20 +14,13 @@
 #include <tuple>
 #include <vector>
 
+#include "frontends/common/RichText.h"
+#include "frontends/common/SceneCanvas.h"
 #include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/LruCache.h"
-#include "frontends/sdl/RichText.h"
 #include "platform/engine/Math.h"
 
 namespace sb {
-
-struct Quad {
-    float cx = 0, cy = 0;  // centre
-    float w = 0, h = 0;
-    float angle = 0;  // degrees, counter-clockwise on screen
-    float fill = 1;   // the part of the width shown, from the left
-    Color color;
-};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

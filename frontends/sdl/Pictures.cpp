@@ -5,15 +5,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "frontends/sdl/ContentColors.h"
-#include "platform/engine/JsonText.h"
+#include "frontends/common/ContentColors.h"
+#include "frontends/common/PictureDescription.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
 namespace sb {
 namespace {
-constexpr std::string_view kItems = "Level1/";
-
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
@@ -31,38 +29,8 @@ Pictures::~Pictures() {
 
 const Pictures::Description& Pictures::Describe(const std::string& path) {
     if (auto it = descriptions.find(path); it != descriptions.end()) return it->second;
-    Description d;
-    if (Library::IsSafeResourcePath(path)) {
-        const Json* pics = library.Pictures();
-        if (pics && pics->is_object() && pics->contains(path) && (*pics)[path].is_object()) {
-            const Json& j = (*pics)[path];
-            d.known = true;
-            d.composite = Art::IsComposite(j);
-            d.emoji = ValueOr(j, "emoji", std::string());
-            d.color = ContentColor(j.value("color", Json()), d.color);
-            const std::string shape = ValueOr(j, "shape", std::string(d.color.a > 0 ? "round" : "none"));
-            d.shape = shape == "box"       ? Shape::Box
-                      : shape == "round"   ? Shape::Round
-                      : shape == "circle"  ? Shape::Circle
-                      : shape == "shutter" ? Shape::Shutter
-                                           : Shape::None;
-            d.label = ValueOr(j, "label", std::string());
-        } else if (path.starts_with(kItems)) {
-            const std::string id = path.substr(kItems.size());
-            const Json* items = library.ContentFile("items.json");
-            if (items && items->is_object() && items->contains(id) && (*items)[id].is_object()) {
-                const Json& item = (*items)[id];
-                d.known = true;
-                d.emoji = ValueOr(item, "emoji", std::string());
-                d.label = ValueOr(item, "name", id);
-                if (d.emoji.empty()) {
-                    d.shape = Shape::Round;
-                    d.color = ItemBoxColor(id);
-                }
-            }
-        }
-    }
-    if (!d.known) Log::Warning("No picture for " + path + " in content/pictures.json; drawn as a panel");
+    const PictureDescription p = DescribePicture(library, path);
+    Description d{p.emoji, p.color, p.shape, p.label, p.known, p.composite};
     return descriptions.emplace(path, std::move(d)).first->second;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/common/PictureDescription.h"
 #include "frontends/sdl/Art.h"
 #include "frontends/sdl/Painter.h"
 #include "platform/media/Library.h"
@@ -26,7 +27,7 @@ public:
     // A picture by its emoji, fitted into a square of `size` at a centre.
     void DrawEmoji(const std::string& emoji, float cx, float cy, float size, float angle, Color tint);
 
-    enum class Shape { None, Box, Round, Circle, Shutter };
+    using Shape = PictureDescription::Shape;
     struct Description {
         std::string emoji;
         Color color{1, 1, 1, 0};  // the backing shape's colour; transparent: none

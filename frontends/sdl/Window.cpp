@@ -19,6 +19,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "frontends/common/FrameClock.h"
+#include "frontends/common/PointerInput.h"
+#include "frontends/common/SceneWalk.h"
 #include "frontends/sdl/Compositor.h"
 #include "frontends/sdl/Painter.h"
 #include "frontends/sdl/Pictures.h"
@@ -32,14 +35,6 @@
 namespace sb {
 namespace {
 constexpr int kCanvasW = 1280, kCanvasH = 720;
-constexpr float kFixedStep = 1.f / 60.f;
-// The longest frame the game is told about: after a stall it catches up in one ordinary step.
-constexpr float kMaxFrame = 1.f / 3.f;
-constexpr int64_t kMousePointer = -1;
-// How far a finger moves on a list before the press becomes a drag of the list.
-constexpr float kDragStart = 12;
-// Canvas units a list moves per notch of the mouse wheel.
-constexpr float kWheelStep = 90;
 
 bool ParseSize(const std::string& v, int& w, int& h) {
     const auto x = v.find('x');
@@ -123,7 +118,9 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<Pictures> pictures;
+    SceneWalk walk;
     std::unique_ptr<SceneDrawer> drawer;
+    PointerInput input{engine, walk};
     std::unique_ptr<WindowSound> sound;
     // The audio device opens on a worker while the first frames draw: a slow or missing sound
     // card never holds up the picture. Sources are followed from the frame it is open.
@@ -137,26 +134,13 @@ struct Window::Impl {
     bool background = false;
     bool closed = false;
     bool screenKeptOn = false;
-    uint64_t sceneLoads = 0;                  // as the pointers last knew it
-    uint64_t drawnSceneLoads = ~uint64_t{0};  // as the last frame drawn knew it
-
-    struct Pointer {
-        Button* button = nullptr;
-        Slider* slider = nullptr;
-        Scrollbar* scrollbar = nullptr;
-        HitTarget rect{};
-        float grab = 0;              // where on the scroll bar's handle it was taken, as a value
-        ScrollView* list = nullptr;  // the list under the press, which a drag moves
-        float downY = 0, lastY = 0;
-        bool dragging = false;
-    };
-    std::map<int64_t, Pointer> pointers;
-    std::vector<Button*> pressed;
     Button* lastTap = nullptr;       // the button the last tap went to, as the queue saw it
     float mouseX = -1, mouseY = -1;  // where the mouse was last seen, in canvas units
 
     Impl(Engine& e, WindowGame g, WindowOptions o, std::ostream& s)
-        : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {}
+        : engine(e), game(std::move(g)), opt(std::move(o)), out(s) {
+        input.SetListeners({[this](Button* b) { lastTap = b; }, nullptr, nullptr});
+    }
     ~Impl() {
         AdoptSound(true);
         console.reset();
@@ -207,119 +191,6 @@ struct Window::Impl {
         if (sound) sound->SetBackground(value);
     }
 
-    // The scroll bar value that puts the handle's centre at a point.
-    static float ScrollValueAt(const HitTarget& bar, float size, float x, float y) {
-        const float w = bar.right - bar.left, h = bar.bottom - bar.top;
-        const bool vertical = h > w;
-        const float travel = (vertical ? h : w) * (1 - size);
-        if (travel <= 0) return 0;
-        return (vertical ? (bar.bottom - y) - h * size / 2 : (x - bar.left) - w * size / 2) / travel;
-    }
-
-    // Where a control's value lies under a point: a slider along its long side, a scroll bar's
-    // handle following the finger.
-    void Drag(Pointer& p, float x, float y) {
-        if (drawnSceneLoads == engine.sceneLoadCount)
-            for (const auto& t : drawer->Targets())
-                if ((p.slider && t.slider == p.slider) || (p.scrollbar && t.scrollbar == p.scrollbar)) p.rect = t;
-        const float w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
-        if (p.slider && p.slider->CanBeUsed()) {
-            const float u = h > w ? (p.rect.bottom - y) / std::max(1.f, h) : (x - p.rect.left) / std::max(1.f, w);
-            p.slider->SetValue(p.slider->minValue +
-                               std::clamp(u, 0.f, 1.f) * (p.slider->maxValue - p.slider->minValue));
-        }
-        if (p.scrollbar && p.scrollbar->isActiveAndEnabled()) {
-            const float size = std::clamp(p.scrollbar->size, 0.05f, 1.f);
-            p.scrollbar->SetValue(std::clamp(ScrollValueAt(p.rect, size, x, y) + p.grab, 0.f, 1.f));
-        }
-    }
-
-    // A scene load (also one stepped by a console command between frames) frees the objects
-    // the pointers and the drawn controls refer to: pointers are dropped, and until the next
-    // frame is drawn nothing is under any point.
-    void ForgetStale() {
-        if (sceneLoads == engine.sceneLoadCount) return;
-        sceneLoads = engine.sceneLoadCount;
-        pointers.clear();
-    }
-    const HitTarget* TargetAt(float x, float y) {
-        return drawnSceneLoads == engine.sceneLoadCount ? drawer->TargetAt(x, y) : nullptr;
-    }
-
-    void Down(int64_t id, float x, float y) {
-        ForgetStale();
-        if (!engine.device.multiTouchEnabled && !pointers.empty() && !pointers.count(id)) return;
-        Pointer p;
-        if (const HitTarget* t = TargetAt(x, y)) {
-            p.rect = *t;
-            if (t->button && t->button->CanBeTapped()) p.button = t->button;
-            if (t->slider && t->slider->CanBeUsed()) p.slider = t->slider;
-            if (t->scrollbar && t->scrollbar->isActiveAndEnabled()) {
-                p.scrollbar = t->scrollbar;
-                // Taken by the handle, the bar keeps the handle where the finger holds it;
-                // elsewhere the handle jumps there.
-                const float size = std::clamp(t->scrollbar->size, 0.05f, 1.f);
-                const float w = t->right - t->left, h = t->bottom - t->top;
-                const float handleHalf = ScrollValueAt(*t, size, t->left + w * size, t->bottom - h * size) / 2;
-                const float at = ScrollValueAt(*t, size, x, y), v = t->scrollbar->value();
-                if (std::fabs(at - v) <= std::fabs(handleHalf)) p.grab = v - at;
-            }
-        }
-        if (!p.slider && !p.scrollbar && drawnSceneLoads == engine.sceneLoadCount) p.list = drawer->ScrollAt(x, y);
-        p.downY = p.lastY = y;
-        pointers[id] = p;
-        if (p.slider || p.scrollbar) Drag(pointers[id], x, y);
-    }
-
-    void Move(int64_t id, float x, float y) {
-        ForgetStale();
-        auto it = pointers.find(id);
-        if (it == pointers.end()) return;
-        Pointer& p = it->second;
-        if (p.slider || p.scrollbar) Drag(p, x, y);
-        // A press on a list that moves far enough is a drag of the list, not a tap.
-        if (p.list && !p.dragging && std::fabs(y - p.downY) >= kDragStart) {
-            p.dragging = true;
-            p.button = nullptr;
-        }
-        if (p.dragging && p.list && p.list->isActiveAndEnabled()) p.list->DragBy(y - p.lastY);
-        p.lastY = y;
-    }
-
-    void Up(int64_t id, float x, float y) {
-        ForgetStale();
-        auto it = pointers.find(id);
-        if (it == pointers.end()) return;
-        const Pointer p = it->second;
-        pointers.erase(it);
-        // A tap is a press and a release on the same button.
-        if (p.button) {
-            const HitTarget* t = TargetAt(x, y);
-            if (t && t->button == p.button && p.button->CanBeTapped()) {
-                engine.QueueTap(p.button);
-                lastTap = p.button;
-            }
-        }
-    }
-
-    void Wheel(float amount) {
-        if (drawnSceneLoads != engine.sceneLoadCount) return;
-        // The wheel moves the list or the scroll bar under the mouse, or the only bar there is.
-        const float lx = mouseX, ly = mouseY;
-        if (ScrollView* list = drawer->ScrollAt(lx, ly); list && list->isActiveAndEnabled()) {
-            list->DragBy(amount * kWheelStep);
-            return;
-        }
-        Scrollbar* target = nullptr;
-        bool under = false;
-        for (const auto& t : drawer->Targets())
-            if (t.scrollbar && t.scrollbar->isActiveAndEnabled() && !under) {
-                under = t.Contains(lx, ly);
-                if (!target || under) target = t.scrollbar;
-            }
-        if (target) target->SetValue(target->value() + amount * 0.1f);
-    }
-
     void PollEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -352,30 +223,32 @@ struct Window::Impl {
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Down(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                        input.Down(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
                     mouseX = static_cast<float>(e.motion.x);
                     mouseY = static_cast<float>(e.motion.y);
                     if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        Move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                        input.Move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Up(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                        input.Up(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     break;
                 case SDL_MOUSEWHEEL:
-                    Wheel(e.wheel.preciseY);
+                    input.Wheel(mouseX, mouseY, e.wheel.preciseY);
                     break;
                 // The renderer gives finger positions as fractions of the letterboxed canvas.
                 case SDL_FINGERDOWN:
-                    Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    input.Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW,
+                               e.tfinger.y * kCanvasH);
                     break;
                 case SDL_FINGERMOTION:
-                    Move(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    input.Move(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW,
+                               e.tfinger.y * kCanvasH);
                     break;
                 case SDL_FINGERUP:
-                    Up(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
+                    input.Up(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * kCanvasW, e.tfinger.y * kCanvasH);
                     break;
                 default:
                     break;
@@ -384,15 +257,11 @@ struct Window::Impl {
     }
 
     void Draw() {
-        ForgetStale();
-        pressed.clear();
-        for (const auto& [id, p] : pointers)
-            if (p.button) pressed.push_back(p.button);
+        const std::vector<Button*>& pressed = input.Pressed();
         const uint64_t before = painter->failures;
         const double began = ThreadCpuSeconds();
         painter->BeginFrame();
-        drawer->Draw(engine, pressed);
-        drawnSceneLoads = engine.sceneLoadCount;
+        walk.Draw(engine, pressed, drawer.get());
         const double recorded = ThreadCpuSeconds();
         painter->compositor().Draw(painter->List(), painter->failures);
         stats.recordSeconds += recorded - began;
@@ -402,7 +271,7 @@ struct Window::Impl {
         // The pictures' caches keep what this frame drew: trimmed before the painter's frame moves on.
         pictures->EndFrame();
         painter->EndFrame();
-        stats.objectsDrawn = drawer->ObjectsDrawn();
+        stats.objectsDrawn = walk.ObjectsDrawn();
         stats.opsDrawn = painter->compositor().stats().layerOps + painter->compositor().stats().liveOps;
         stats.liveOps = painter->compositor().stats().liveOps;
         stats.layerBuilds = painter->compositor().stats().layerBuilds;
@@ -443,8 +312,8 @@ struct Window::Impl {
             SDL_Delay(20);
             return true;
         }
-        engine.Step(std::clamp(dt, 0.f, kMaxFrame));
-        ForgetStale();
+        engine.Step(std::clamp(dt, 0.f, kLongestFrame));
+        input.ForgetStale();
         AdoptSound(false);
         if (sound) {
             // The game's sound sleeps with it under a full-screen ad.
@@ -533,32 +402,7 @@ struct Window::Impl {
     void AddCommands() {
         console = std::make_unique<Console>(engine, game.console, out);
         // Waiting in the window draws every frame it advances.
-        console->AddCommand("wait", [this](const Console::Args& a, std::string& e) {
-            double seconds = 0;
-            try {
-                size_t used = 0;
-                if (a.size() != 1) throw 0;
-                seconds = std::stod(a[0], &used);
-                if (used != a[0].size() || !std::isfinite(seconds) || seconds < 0) throw 0;
-            } catch (...) {
-                return e = "wait takes seconds >= 0", false;
-            }
-            Frames(std::lround(seconds * 60.0));
-            return true;
-        });
-        console->AddCommand("frames", [this](const Console::Args& a, std::string& e) {
-            long n = 0;
-            try {
-                size_t used = 0;
-                if (a.size() != 1) throw 0;
-                n = std::stol(a[0], &used);
-                if (used != a[0].size() || n < 0) throw 0;
-            } catch (...) {
-                return e = "frames takes a count >= 0", false;
-            }
-            Frames(n);
-            return true;
-        });
+        console->SetFrameStepper([this](long frames) { Frames(frames); });
         // Runs a command and goes on when it fails (noted in the log), so that a tour of the
         // screens can be written before every screen's controls exist.
         console->AddCommand("try", [this](const Console::Args& a, std::string& e) {
@@ -609,7 +453,7 @@ struct Window::Impl {
         // Succeeds when a player could click that button now (as `click` finds it), without
         // clicking: `until S see ...` waits for a screen to settle.
         console->AddCommand(
-            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e) != nullptr; });
+            "see", [this](const Console::Args& a, std::string& e) { return ReachableButton("see", a, e).target != nullptr; });
         console->AddCommand("tap", [this](const Console::Args& a, std::string& e) {
             float x = 0, y = 0;
             if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
@@ -711,60 +555,22 @@ struct Window::Impl {
         if (SDL_PushEvent(&e) < 0) Fail("push mouse event");
     }
 
-    // How a script names a drawn control: its binding and its object's path.
-    static std::string Describe(const HitTarget& t) {
-        std::string what;
-        const std::vector<Listener>* listeners = t.button   ? &t.button->onClick
-                                                 : t.slider ? &t.slider->onValueChanged
-                                                            : nullptr;
-        if (listeners && !listeners->empty() && listeners->front().target)
-            what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
-        return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
-    }
-
-    // The rect a control's own object was drawn at (its children's pictures come later).
-    const HitTarget* DrawnRect(const Button* b, const Slider* s) const {
-        for (const auto& t : drawer->Targets())
-            if ((b && t.button == b) || (s && t.slider == s)) return &t;
-        return nullptr;
-    }
-
-    // Whether the top-most thing drawn at a point belongs to the control; otherwise why not.
-    bool Reaches(const HitTarget& own, float x, float y, std::string& why) const {
-        if (x < 0 || y < 0 || x > kCanvasW || y > kCanvasH) return why = "is off the canvas", false;
-        const auto& targets = drawer->Targets();
-        for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-            if (it->kind == HitTarget::Kind::Picture || !it->Contains(x, y)) continue;
-            if ((own.button && it->button == own.button) || (own.slider && it->slider == own.slider)) return true;
-            return why = "is covered by " + Describe(*it), false;
-        }
-        return why = "is not drawn", false;
-    }
-
-    // The drawn button that `press` would choose from whose centre the player can reach now
-    // (the first such in scene order); null with the reason about the first one otherwise.
-    const HitTarget* ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
-        std::vector<Button*> found;
-        if (!console->ButtonsBoundTo(a, 1, found, e)) return e = command + " takes Class.Operation [ARG...]", nullptr;
-        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], nullptr;
+    // The drawn button that `press` would choose and where a tap reaches it now, in what the
+    // window shows.
+    ButtonReach ReachableButton(const std::string& command, const Console::Args& a, std::string& e) {
         ShowFrame();
-        for (Button* b : found) {
-            const HitTarget* own = DrawnRect(b, nullptr);
-            std::string why = "is not drawn";
-            if (own && Reaches(*own, (own->left + own->right) / 2, (own->top + own->bottom) / 2, why)) return own;
-            if (b == found.front()) e = (own ? Describe(*own) : a[0]) + " " + why;
-        }
-        return nullptr;
+        return console->ReachButton(a, walk.Targets(), command, e);
     }
 
-    // `click Class.Operation [ARG...]`: a mouse press and release at the centre of that
-    // button, through SDL's event queue and the window's hit testing, then one frame.
+    // `click Class.Operation [ARG...]`: a mouse press and release where `press` would tap that
+    // button (its centre, unless something covers that), through SDL's event queue and the
+    // window's hit testing, then one frame.
     bool Click(const Console::Args& a, std::string& e) {
-        const HitTarget* chosen = ReachableButton("click", a, e);
-        if (!chosen) return false;
-        Button* target = chosen->button;
-        const std::string name = Describe(*chosen);
-        const float x = (chosen->left + chosen->right) / 2, y = (chosen->top + chosen->bottom) / 2;
+        const ButtonReach chosen = ReachableButton("click", a, e);
+        if (!chosen.target) return false;
+        Button* target = chosen.target->button;
+        const std::string name = Describe(*chosen.target);
+        const float x = chosen.x, y = chosen.y;
         lastTap = nullptr;
         PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
         PushMouse(SDL_MOUSEBUTTONUP, x, y);
@@ -786,7 +592,7 @@ struct Window::Impl {
         if (found.empty()) return e = "no slider a player can move is bound to " + a[0], false;
         ShowFrame();
         Slider* s = found.front();
-        const HitTarget* own = DrawnRect(nullptr, s);
+        const HitTarget* own = DrawnRect(walk.Targets(), nullptr, s);
         if (!own) return e = a[0] + " is not drawn", false;
         const HitTarget rect = *own;
         const float w = rect.right - rect.left, h = rect.bottom - rect.top;
@@ -802,7 +608,7 @@ struct Window::Impl {
         pointAt(s->value(), x0, y0);
         pointAt(value, x1, y1);
         std::string why;
-        if (!Reaches(rect, x0, y0, why)) return e = Describe(rect) + " " + why, false;
+        if (!Reaches(walk.Targets(), rect, x0, y0, why)) return e = Describe(rect) + " " + why, false;
         PushMouse(SDL_MOUSEBUTTONDOWN, x0, y0);
         Frames(1);
         constexpr int kSteps = 6;
@@ -923,12 +729,12 @@ int Window::RunScript(std::istream& in) {
     }
     return 0;
 }
-void Window::PointerDown(int64_t p, float x, float y) { impl->Down(p, x, y); }
-void Window::PointerMove(int64_t p, float x, float y) { impl->Move(p, x, y); }
-void Window::PointerUp(int64_t p, float x, float y) { impl->Up(p, x, y); }
+void Window::PointerDown(int64_t p, float x, float y) { impl->input.Down(p, x, y); }
+void Window::PointerMove(int64_t p, float x, float y) { impl->input.Move(p, x, y); }
+void Window::PointerUp(int64_t p, float x, float y) { impl->input.Up(p, x, y); }
 bool Window::DrawnRectOf(const GameObject& object, CanvasRect& rect) const {
-    if (impl->drawnSceneLoads != impl->engine.sceneLoadCount) return false;
-    for (const auto& t : impl->drawer->Targets())
+    if (!impl->walk.Current(impl->engine)) return false;
+    for (const auto& t : impl->walk.Targets())
         if (t.object == &object) {
             rect = {t.left, t.top, t.right, t.bottom};
             return true;
@@ -936,7 +742,7 @@ bool Window::DrawnRectOf(const GameObject& object, CanvasRect& rect) const {
     return false;
 }
 const Button* Window::ButtonAt(float x, float y) const {
-    const HitTarget* t = impl->TargetAt(x, y);
+    const HitTarget* t = impl->walk.TargetAt(impl->engine, x, y);
     return t ? t->button : nullptr;
 }
 const WindowStats& Window::stats() const { return impl->stats; }

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "platform/engine/Engine.h"
 
 namespace sb {

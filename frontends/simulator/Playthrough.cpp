@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"
@@ -284,7 +284,10 @@ private:
 
     bool BackToSelection() {
         if (Scene() == "SelectionScene") return true;
-        if (!Until([&] { return TryPress("SettingPopup.settingPanelOpen"); }, 10)) return Fail("no settings button");
+        // The inventory's hint covers the settings button until its OK is pressed, as a player does.
+        if (!Until([&] { return TryPress("SettingPopup.settingPanelOpen") || (TryPress("InventoryData.OkBtnPress"), false); },
+                   10))
+            return Fail("no settings button");
         return Cmd("press SettingPopup.SelectionBtn") && Reach("SelectionScene");
     }
 

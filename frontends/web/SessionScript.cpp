@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 
 namespace sb::web {
 

@@ -65,6 +65,11 @@ SB_EXPORT(sb_opened_urls) const char* sb_opened_urls() {
     return reply.c_str();
 }
 
+// The draw list's ops by name, {"End":0,"Rect":1,...}: the page reads the list through it.
+SB_EXPORT(sb_draw_op_names) const char* sb_draw_op_names() {
+    reply = sb::DrawOpNames();
+    return reply.c_str();
+}
 // The least side of a control's target for a finger, in canvas units (the page gives 44 CSS
 // pixels divided by its scale; 0 turns the enlarging off). Kept until the next call.
 SB_EXPORT(sb_min_target_size) void sb_min_target_size(float canvasUnits) {

@@ -12,10 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/headless/Console.h"
-#include "frontends/web/DrawList.h"
+#include "frontends/common/Console.h"
+#include "frontends/common/OrderCanvas.h"
+#include "frontends/common/OrderList.h"
+#include "frontends/common/PointerInput.h"
+#include "frontends/common/SceneWalk.h"
 #include "frontends/web/SessionScript.h"
-#include "frontends/web/WebDrawer.h"
 #include "platform/engine/Engine.h"
 
 namespace sb::web {
@@ -53,51 +55,36 @@ public:
     // A console line; the answer lines, or "error: WHAT".
     std::string Console(const std::string& line);
 
-    const DrawList& Drawing() const { return drawing; }
-    // The least side of a control's target for a finger (canvas units; 0: as drawn).
-    void SetMinTargetSize(float canvasUnits) { drawer.SetMinTargetSize(canvasUnits); }
-    const DrawList& SoundOrders() const;
+    const OrderList& Drawing() const { return drawing; }
+    const OrderList& SoundOrders() const;
     // Web addresses the game asked to open since the last call, one per line.
     std::string TakeOpenedUrls();
     bool Quitting() const { return engine.device.quitRequested; }
 
+    // The least side of a control's target for a finger, in canvas units (the page sets 44 CSS
+    // pixels at its scale); 0 for the mouse's exact rects.
+    void SetMinTargetSize(float canvasUnits) { walk.SetMinTargetSize(canvasUnits); }
+
 private:
-    struct Pointer {
-        Button* button = nullptr;
-        Slider* slider = nullptr;
-        Scrollbar* scrollbar = nullptr;
-        HitTarget rect{};
-        float grab = 0;              // where on the scroll bar's handle it was taken, as a value
-        ScrollView* list = nullptr;  // the list under the press, which a drag moves
-        float downY = 0, lastY = 0;
-        bool dragging = false;
-    };
     // One step of the game, then its drawing (the sound follows once a page frame).
     void Advance(float dt);
     void Draw();
-    void ForgetStale();
     // Writes down a tap or a slider's move for the session's script, named as the window's
     // `click` and the console's `slide` would choose the control.
     void WriteTap(Button* button);
     void WriteSlide(Slider* slider);
-    const HitTarget* TargetAt(float x, float y) const;
-    void Drag(Pointer& p, float x, float y);
     void AddCommands();
-    const HitTarget* ReachableButton(const Console::Args& a, std::string& e);
-    const HitTarget* DrawnRect(const Button* b, const Slider* s) const;
-    bool Reaches(const HitTarget& own, float x, float y, std::string& why) const;
+    ButtonReach ReachableButton(const Console::Args& a, std::string& e);
 
     Engine engine;
     WebGame game;
     std::ostringstream answers;
     std::unique_ptr<sb::Console> console;
-    WebDrawer drawer;
-    DrawList drawing;
+    OrderList drawing;
+    SceneWalk walk;
+    OrderCanvas drawer;
+    PointerInput input;
     std::unique_ptr<WebSound> sound;
-    std::map<int, Pointer> pointers;
-    std::vector<Button*> pressed;
-    uint64_t sceneLoads = 0;
-    uint64_t drawnSceneLoads = ~uint64_t{0};
     size_t urlsTaken = 0;
     bool background = false;
     bool fixedSteps = false;

@@ -44,7 +44,7 @@ void WebSound::Sync(Engine& engine) {
         Silence(it->second);
         it = sources.erase(it);
     }
-    orders.Begin(Op::End);
+    orders.Begin(DrawOp::End);
 }
 
 void WebSound::Order(int what, int channel) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frontends/web/DrawList.h"
+#include "frontends/common/OrderList.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/Audio.h"
 
@@ -17,7 +17,7 @@ class WebSound {
 public:
     // The orders that bring the page's channels to the sources' state now (after a frame).
     void Sync(Engine& engine);
-    const DrawList& Orders() const { return orders; }
+    const OrderList& Orders() const { return orders; }
 
 private:
     struct Shot {
@@ -41,7 +41,7 @@ private:
     void Silence(Tracked& t);
     void Follow(const AudioSource& s, Tracked& t);
 
-    DrawList orders;
+    OrderList orders;
     std::unordered_map<const AudioSource*, Tracked> sources;
     uint64_t frame = 0;
     uint64_t sceneLoads = 0;

@@ -77,9 +77,13 @@ protected:
                 slash == std::string::npos ? nullptr : engine->activeScene()->Find(path.substr(0, slash));
             o = parent ? parent->CreateChild(path.substr(slash + 1)) : engine->activeScene()->CreateRoot(path);
         }
+        // Laid side by side along the top of the canvas, where a tap reaches each of them.
+        o->transform.size = {100, 60};
+        o->transform.localPosition = {-560.f + 120.f * static_cast<float>(buttons++), 320, 0};
         o->AddComponent<sb::Button>();
         return o;
     }
+    int buttons = 0;
     // An auction scene: the controller, the take-to-inventory panel and the two offer buttons.
     void Auction(const Json& sandbox = Json::object()) {
         SandboxFile(sandbox);

@@ -16,7 +16,7 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "frontends/sdl/Art.h"
-#include "frontends/sdl/Motion.h"
+#include "frontends/common/Motion.h"
 #include "frontends/sdl/Painter.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"

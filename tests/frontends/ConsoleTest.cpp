@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {
@@ -33,7 +35,15 @@ protected:
         Start("MainMenu");
         GameObject* root = engine->activeScene()->CreateRoot("Panel");
         probe = root->AddComponent<Probe>();
-        auto button = [&](const char* name) { return root->CreateChild(name)->AddComponent<Button>(); };
+        // Side by side along the top of the canvas, over the menu (drawn after it).
+        float x = -560;
+        auto button = [&](const char* name) {
+            GameObject* o = root->CreateChild(name);
+            o->transform.localPosition = {x, 300, 0};
+            o->transform.size = {100, 60};
+            x += 120;
+            return o->AddComponent<Button>();
+        };
         button("A")->AddListener(probe, "Take", {int32_t{1}, std::string("one")});
         button("B")->AddListener(probe, "Take", {int32_t{2}, std::string("two")});
         button("C")->AddListener(probe, "Pick", {root->CreateChild("Slot3")});
@@ -62,6 +72,46 @@ TEST_F(ConsoleTest, PressMatchesBoundArgumentsAsTextAndOnlyTappableButtons) {
     EXPECT_NE(listed.find("[\"Probe.Take\",2,\"two\"]"), std::string::npos);
     EXPECT_NE(listed.find("[\"Probe.Pick\",\"Panel/Slot3\"]"), std::string::npos);
     EXPECT_EQ(listed.find("nine"), std::string::npos);
+}
+
+// `press` reaches only what a tap at the button's drawn centre would, and says why not.
+TEST_F(ConsoleTest, PressRefusesAButtonAPlayerCouldNotReach) {
+    SetUpProbe();
+    GameObject* root = probe->gameObject();
+    auto place = [&](GameObject* o, float x, float y, float w, float h) {
+        o->transform.localPosition = {x, y, 0};
+        o->transform.size = {w, h};
+        return o;
+    };
+    auto bound = [&](GameObject* parent, const char* name, int32_t n) {
+        auto* b = parent->CreateChild(name)->AddComponent<Button>();
+        b->AddListener(probe, "Take", {n, std::string(name)});
+        return b->gameObject();
+    };
+    place(bound(root, "Under", 10), 0, 0, 200, 100);
+    place(root->CreateChild("Sheet"), 0, 0, 400, 200)->AddComponent<Image>();  // drawn over Under
+    place(bound(root, "Away", 11), 1000, 0, 100, 60);                           // off the canvas
+    GameObject* list = place(root->CreateChild("List"), 0, -250, 300, 100);
+    list->AddComponent<ScrollView>();
+    place(bound(list, "Hidden", 12), 0, 200, 100, 60);  // scrolled out of the list's view
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"press Probe.Take 10 Under", "Probe.Take (Panel/Under) is covered by (Panel/Sheet)"},
+        {"press Probe.Take 11 Away", "Probe.Take (Panel/Away) is off the canvas"},
+        {"press Probe.Take 12 Hidden", "Probe.Take is not drawn"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(console->Execute(c.line, error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+    EXPECT_TRUE(probe->calls.empty());
+    // Uncovered, the same press goes through.
+    root->Find("Sheet")->SetActive(false);
+    EXPECT_TRUE(Press("Probe.Take 10 Under"));
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Take 10 Under"}));
 }
 
 TEST_F(ConsoleTest, RejectsWhatItCannotDo) {

@@ -5,7 +5,7 @@
 #ifdef SHUTTERBID_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include "frontends/sdl/HitTargets.h"
+#include "frontends/common/HitTargets.h"
 #include "platform/ui/Button.h"
 
 namespace sb::test {

@@ -2,8 +2,8 @@
 #ifdef SHUTTERBID_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include "frontends/sdl/Motion.h"
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/Motion.h"
+#include "frontends/common/RichText.h"
 
 namespace sb::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/SimulatedShutterbid.h"
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "frontends/simulator/Playthrough.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AdServices.h"

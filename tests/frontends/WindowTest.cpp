@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <SDL.h>
+
+#include "core/PrefKeys.h"
 #include "frontends/WindowFixture.h"
 #include "frontends/sdl/Sound.h"
 #include "frontends/sdl/Window.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace sb::test {
@@ -261,7 +265,7 @@ TEST_F(WindowInput, ClickTapsTheButtonWhereItIsDrawnOrSaysWhatCoversIt) {
     } cases[] = {
         {"click Recorder.Tap Front", "Front", ""},
         {"click Recorder.Tap Back", "", "Recorder.Tap (Canvas/Back) is covered by Recorder.Tap (Canvas/Front)"},
-        {"click Recorder.Tap Under", "", "Recorder.Tap (Canvas/Under) is covered by (Canvas/Cover)"},
+        {"click Recorder.Tap Under", "Under", ""},  // beside the panel over its middle
         {"click Recorder.Tap Off", "", "no button a player can tap is bound to Recorder.Tap"},
         {"click Recorder.Tap Labelled", "Labelled", ""},
         {"tap 430 360", "Under", ""},
@@ -347,6 +351,73 @@ TEST_F(WindowInput, ScrollBarHandleFollowsTheFingerAndTheTrackJumps) {
     window->PointerDown(-1, 1240, 555);  // on the track below the handle
     EXPECT_FLOAT_EQ(bar->value(), 0.f);
     window->PointerUp(-1, 1240, 555);
+}
+
+// The window's own keys, through SDL's event queue: Esc and the system's back key each press
+// the back key once (a held key's repeats do not), other keys do nothing.
+TEST_F(WindowFixture, EscAndTheSystemBackKeyPressTheBackKeyOncePerPress) {
+    MakeEngine();
+    SetPref(keys::GameFirstTimePlay, 1);
+    Open("MainMenu");
+    ASSERT_TRUE(window);
+    window->Frames(30);
+    auto exitShown = [&] { return Get("ExitPopup.ExitPopBg")["active"].get<bool>(); };
+    auto key = [&](SDL_Keycode sym, SDL_Scancode code, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat ? 1 : 0;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->Frames(2);
+    };
+    ASSERT_FALSE(exitShown());
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+    EXPECT_TRUE(exitShown());  // the menu's back key offers to leave
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(exitShown());  // a repeat would have closed it again
+    key(SDLK_a, SDL_SCANCODE_A, false);
+    EXPECT_TRUE(exitShown());
+    key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, false);
+    EXPECT_FALSE(exitShown());
+}
+
+// A list 400 x 200 at the canvas's centre (x 440..840, y 260..460) on a black canvas, with a
+// white row that reaches 100 below it and 100 right of it.
+void BuildListScene(Scene& scene) {
+    GameObject* root = scene.CreateRoot("Canvas");
+    root->transform.size = {1280, 720};
+    root->AddComponent<Image>()->color = {0, 0, 0, 1};
+    GameObject* list = root->CreateChild("List");
+    list->transform.size = {400, 200};
+    list->AddComponent<ScrollView>();
+    GameObject* row = list->CreateChild("Row");
+    row->transform.localPosition = {100, -100, 0};
+    row->transform.size = {400, 200};
+    row->AddComponent<Image>()->color = {1, 1, 1, 1};
+}
+
+// What a list draws stays inside its rect, in the layered drawing and the plain one alike
+// (the taps are checked by the walk's own tests).
+TEST_F(WindowFixture, AListDrawsNothingOutsideItsRect) {
+    MakeEngine();
+    engine->RegisterScene("ListScene", BuildListScene);
+    Open("ListScene");
+    ASSERT_TRUE(window);
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "layered");
+        window->SetPlainDrawing(plain);
+        window->Frames(3);
+        int w = 0, h = 0;
+        const std::vector<uint8_t> px = window->Pixels(w, h);
+        ASSERT_EQ(w, 1280);
+        auto lit = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 4] > 128; };
+        EXPECT_TRUE(lit(700, 400));   // the row inside the list
+        EXPECT_TRUE(lit(836, 456));   // to the list's corner
+        EXPECT_FALSE(lit(700, 470));  // below the list
+        EXPECT_FALSE(lit(850, 400));  // right of it
+        EXPECT_FALSE(lit(900, 520));
+    }
 }
 
 TEST_F(WindowFixture, EveryClipIsMadeAsLongAsContentSaysAndFollowsItsSource) {

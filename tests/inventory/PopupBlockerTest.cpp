@@ -2,12 +2,11 @@
 // drawn centre of any button outside the popup (the take-to-inventory panel's buttons under its
 // hint, the settings button under the rewarded-video offer, …) reaches the popup's blocker, not
 // the button. Checked through the hit rule the window and the browser share.
-#ifdef SHUTTERBID_HAS_WINDOW
 #include <string>
 #include <vector>
 
 #include "core/PrefKeys.h"
-#include "frontends/web/WebDrawer.h"
+#include "frontends/common/SceneWalk.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {
@@ -67,18 +66,17 @@ TEST_F(PopupBlocker, APopupOnScreenTakesTheTapsMeantForTheButtonsBeneathIt) {
         popup->SetActive(true);
         Frames(1);
 
-        web::WebDrawer drawer;
-        web::DrawList list;
-        drawer.Draw(*engine, {}, list);
+        SceneWalk walk;
+        walk.Draw(*engine, {}, nullptr);
         int covered = 0;
-        for (const HitTarget& t : drawer.Targets()) {
+        for (const HitTarget& t : walk.Targets()) {
             if (t.kind != HitTarget::Kind::Button || !t.object || t.object->scene() == &engine->Survivors() ||
                 Within(t.object, popup))
                 continue;
             const float x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
             if (x < 0 || x > 1280 || y < 0 || y > 720) continue;  // scrolled out of sight: no one taps it
             ++covered;
-            const HitTarget* hit = drawer.TargetAt(x, y);
+            const HitTarget* hit = walk.TargetAt(*engine, x, y);
             EXPECT_TRUE(!hit || Within(hit->object, popup))
                 << t.object->Path() << " is reached through the popup (by " << (hit ? hit->object->Path() : "") << ")";
         }
@@ -88,4 +86,3 @@ TEST_F(PopupBlocker, APopupOnScreenTakesTheTapsMeantForTheButtonsBeneathIt) {
 
 }  // namespace
 }  // namespace sb::test
-#endif

@@ -81,8 +81,12 @@ TEST_F(PawnShopBack, ALongSlotRowScrollsFromTheConsole) {
     for (int i = 0; i < 9; ++i) ASSERT_TRUE(Press("PawnShop.SlotAdd"));
     Frames(1);
     EXPECT_FALSE(Listed("ScrollView.OnScroll"));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("PawnShop.SlotAdd"));
-    Frames(1);
+    // The add button moves on down the row: a player scrolls to it before each tap.
+    for (int i = 0; i < 3; ++i) {
+        if (Listed("ScrollView.OnScroll")) Run("slide ScrollView.OnScroll 0 Canvas/SlotRow\nframes 1");
+        ASSERT_TRUE(Press("PawnShop.SlotAdd")) << i;
+        Frames(1);
+    }
     ASSERT_TRUE(Listed("ScrollView.OnScroll"));
     Run("slide ScrollView.OnScroll 0 Canvas/SlotRow\nframes 1");
     EXPECT_EQ(Get("ScrollView[0].scrollbar")["value"], 0.0);

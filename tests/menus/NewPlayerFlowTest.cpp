@@ -8,6 +8,7 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "menus/MainMenu.h"
+#include "platform/ui/Button.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {
@@ -78,7 +79,11 @@ TEST_F(NewPlayerFlowTest, SplashWelcomeSelectionAndTheFirstAuction) {
 
 TEST_F(NewPlayerFlowTest, LeavingBeforeTheWelcomeEndsLeavesTheGrantToTheSelection) {
     ToMainMenu();
-    Run("wait 1\npress MainMenu.PlayBtn\nwait 0.5");
+    Run("wait 1");
+    // The greeting covers the Play button for a player; the button is pressed directly, to see
+    // what leaving before the welcome ends keeps.
+    engine->Click(engine->FindObject("Canvas/PlayButton")->GetComponent<Button>());
+    Run("wait 0.5");
     ASSERT_EQ(Answer("scene"), scenes::LoadingScene);
     EXPECT_EQ(Answer("pref GameFirstTimePlay"), 0);
     EXPECT_EQ(Answer("pref TotalAmount"), 0);

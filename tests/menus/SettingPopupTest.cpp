@@ -137,7 +137,9 @@ TEST_F(SettingPopupTest, PanelFreezesTheGameAndClosingRestoresWhatTheSwitchSays)
 TEST_F(SettingPopupTest, OpenPanelStopsGameTime) {
     Open(scenes::MainMenu, {{keys::GameFirstTimePlay, 0}});
     Frames(5);
-    Run("press SettingPopup.settingPanelOpen");
+    // The greeting covers the settings button for a player; the panel is opened by its button
+    // directly, to see the greeting's clock stop under it.
+    engine->Click(engine->FindObject("Canvas/SettingsButton")->GetComponent<Button>());
     const std::string typed = Get("MainMenu.hintText.text").get<std::string>();
     ASSERT_FALSE(typed.empty());
     Wait(3);

@@ -95,6 +95,7 @@ TEST_F(PawnShopScene, HintOneComesBackUntilASlotIsAdded) {
 // The sale path as a player and the automation console drive it, across a restart.
 TEST_F(PawnShopScene, SaleThroughTheConsole) {
     MakeShopEngine();
+    HintsSeen(2);  // the first is pressed away below
     Inventory(R"({"spriteName": "17", "amount": 100})");
     SetPref("TotalAmount", 1000);
     Open("PawnShop");
@@ -169,6 +170,7 @@ TEST_F(PawnShopScene, SaleThroughTheConsole) {
 
 TEST_F(PawnShopScene, CardTappedWithoutAnEmptySlotSelectedStaysInTheInventory) {
     MakeShopEngine();
+    HintsSeen();
     Inventory(
         R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "abc", "amount": 5})");
     Open("PawnShop");
@@ -177,6 +179,7 @@ TEST_F(PawnShopScene, CardTappedWithoutAnEmptySlotSelectedStaysInTheInventory) {
     EXPECT_EQ(ReadData("cardsData.json"), before);
     EXPECT_FALSE(HasData("SellingCardsItemData.json"));
     EXPECT_EQ(Shop()->parentObject->childCount(), 3);
+    Run("press PawnShop.InventoryCloseBtn\nframes 1");  // the chooser stays open over the row
 
     // A slot already holding an item takes no second one.
     AddSlots(1);
@@ -184,6 +187,8 @@ TEST_F(PawnShopScene, CardTappedWithoutAnEmptySlotSelectedStaysInTheInventory) {
     Run("press PawnShop.ShowInventory\npress PawnShop.RemoveFromInventory 23 40 23\nframes 1");
     EXPECT_EQ(Store()->cardsList.size(), 1u);
     EXPECT_EQ(ReadJson("cardsData.json")["cards"].size(), 2u);
+    EXPECT_EQ(Get("PawnShop.InventoryObject")["active"], true);
+    Run("press PawnShop.InventoryCloseBtn\nframes 1");
 
     // A picture name that is not a number cannot go on sale; the card stays.
     AddSlots(1);
@@ -248,6 +253,7 @@ TEST_F(PawnShopScene, AcceptedOfferSaturatesTheWallet) {
 
 TEST_F(PawnShopScene, SellingTheFirstOfThreeRebindsTheOthers) {
     MakeShopEngine();
+    HintsSeen();
     Inventory(
         R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40}, {"spriteName": "42", "amount": 250})");
     Open("PawnShop");
@@ -323,6 +329,7 @@ TEST_F(PawnShopScene, UpdateSlotIndexSavesTheRecordItFinds) {
 
 TEST_F(PawnShopScene, ReusedSlotCarriesOneHandlerForItsNewItem) {
     MakeShopEngine();
+    HintsSeen();
     Inventory(R"({"spriteName": "17", "amount": 100}, {"spriteName": "23", "amount": 40})");
     Open("PawnShop");
     AddSlots(1);

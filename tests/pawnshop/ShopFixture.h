@@ -39,6 +39,12 @@ protected:
         console = std::make_unique<Console>(*engine, game, output);
         return *engine;
     }
+    // The shop's hints as a player who has seen them: none covers the shop (a tap cannot reach
+    // what lies under a hint). `from` 2 keeps the first one.
+    void HintsSeen(int from = 1) {
+        const char* hints[] = {"PawnShopSlotHint", "PawnShopSlot2Hint", "PawnShopSlot3Hint"};
+        for (int i = from; i <= 3; ++i) engine->prefs.SetInt(hints[i - 1], 1);
+    }
     // Starts at a scene (as `--start`) and runs its first frame, so that its controllers started.
     void Open(const std::string& scene, uint64_t seed = 1) {
         if (!engine) MakeShopEngine(seed);

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"

@@ -26,6 +26,8 @@ const wasi = makeWasi(files, {
 });
 let exports = null;
 let art = null;
+// The drawing ops by name ({End: 0, Rect: 1, ...}), as the module numbers them.
+let OP = null;
 
 function cstring(ptr) {
   const b = new Uint8Array(exports.memory.buffer);
@@ -226,15 +228,15 @@ function paint() {
   let i = 0;
   for (;;) {
     const op = ops[i++];
-    if (op === 0) break;
-    if (op === 1) {
+    if (op === OP.End) break;
+    if (op === OP.Rect) {
       const [cx, cy, w, h, angle, fill, r, g, b, a] = ops.subarray(i, (i += 10));
       ctx.save();
       place(cx, cy, angle);
       ctx.fillStyle = rgba(r, g, b, a);
       ctx.fillRect(-w / 2, -h / 2, w * Math.max(0, Math.min(1, fill)), h);
       ctx.restore();
-    } else if (op === 2) {
+    } else if (op === OP.Round) {
       const [cx, cy, w, h, radius, angle, r, g, b, a] = ops.subarray(i, (i += 10));
       if (w <= 0 || h <= 0) continue;
       ctx.save();
@@ -244,13 +246,13 @@ function paint() {
       ctx.roundRect(-w / 2, -h / 2, w, h, Math.min(radius, w / 2, h / 2));
       ctx.fill();
       ctx.restore();
-    } else if (op === 3) {
+    } else if (op === OP.Circle) {
       const [cx, cy, radius, r, g, b, a] = ops.subarray(i, (i += 7));
       ctx.fillStyle = rgba(r, g, b, a);
       ctx.beginPath();
       ctx.arc(cx, cy, Math.max(0, radius), 0, Math.PI * 2);
       ctx.fill();
-    } else if (op === 4) {
+    } else if (op === OP.Emoji) {
       const [s, cx, cy, size, angle, alpha] = ops.subarray(i, (i += 6));
       const emoji = strings[s];
       ctx.save();
@@ -262,15 +264,15 @@ function paint() {
       ctx.fillStyle = "#fff";
       ctx.fillText(emoji, 0, 0);
       ctx.restore();
-    } else if (op === 5) {
+    } else if (op === OP.Clip) {
       const [left, top, w, h] = ops.subarray(i, (i += 4));
       ctx.save();
       ctx.beginPath();
       ctx.rect(left, top, w, h);
       ctx.clip();
-    } else if (op === 6) {
+    } else if (op === OP.Unclip) {
       ctx.restore();
-    } else if (op === 7) {
+    } else if (op === OP.Label) {
       const h = ops.subarray(i, (i += 13));
       const n = ops[i++];
       const spans = [];
@@ -279,7 +281,7 @@ function paint() {
         spans.push({ text: strings[s], color: [r, g, b, a], size, bold: !!(flags & 1), italic: !!(flags & 2), lineBreak: !!(flags & 4) });
       }
       drawLabel(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], [h[9], h[10], h[11], h[12]], spans);
-    } else if (op === 8) {
+    } else if (op === OP.Picture) {
       const [s, cx, cy, w, h, angle, r, g, b, a] = ops.subarray(i, (i += 10));
       if (w === 0 || h === 0 || a <= 0) continue;
       // Made at the size it covers on the screen, so that it is copied, not scaled.
@@ -291,7 +293,7 @@ function paint() {
       ctx.globalAlpha = Math.min(1, a);
       ctx.drawImage(picture, -Math.abs(w) / 2, -Math.abs(h) / 2, Math.abs(w), Math.abs(h));
       ctx.restore();
-    } else if (op === 9) {
+    } else if (op === OP.Glow) {
       const [cx, cy, w, h, radius, width, r, g, b, strength] = ops.subarray(i, (i += 10));
       drawGlow(cx, cy, w, h, radius, width, r, g, b, strength);
     } else {
@@ -390,6 +392,7 @@ async function main() {
   wasi.setMemory(exports.memory);
   storage.memory = exports.memory;
   exports._initialize();
+  OP = JSON.parse(cstring(exports.sb_draw_op_names()));
   sound = new Sound(JSON.parse(content["clips.json"] || "{}"));
   sound.speech = new Speech(JSON.parse(content["voices.json"] || "{}"));
   sound.speech.onLine = (name, text) => window.shutterbid.onLine && window.shutterbid.onLine(name, text);

@@ -1,9 +1,9 @@
-#include "frontends/sdl/Motion.h"
+#include "frontends/common/Motion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/RichText.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Library.h"
 

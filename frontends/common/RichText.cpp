@@ -1,4 +1,4 @@
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/RichText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,10 @@
-#include "frontends/headless/Console.h"
+#include "frontends/common/Console.h"
 
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <set>
 
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Inspect.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Numbers.h"
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
 
 namespace sb {
 namespace {
@@ -54,6 +56,7 @@ void Console::Answer(const Json& value) {
 }
 
 void Console::StepFrames(long frames) {
+    if (frameStepper) return frameStepper(frames);
     for (long i = 0; i < frames && !Stopped(); ++i) engine.Step(kFrame);
 }
 
@@ -86,10 +89,39 @@ bool Console::Execute(std::string_view line, std::string& error) {
     words.erase(words.begin());
     auto it = commands.find(name);
     if (it == commands.end()) return error = "unknown command " + name, false;
+    static const std::set<std::string, std::less<>> queries{"scene", "buttons",   "get", "check",
+                                                            "pref",  "timescale", "log"};
+    if (!queries.count(name)) walkValid = false;
     // The console is the game's boundary with whatever drives it: nothing a line holds may end
     // the program except through an error line.
-    return RunGuardedOr([&] { return it->second(words, error); },
-                        [&](const char* what) { return error = name + " failed: " + what, false; });
+    const bool done = RunGuardedOr([&] { return it->second(words, error); },
+                                   [&](const char* what) { return error = name + " failed: " + what, false; });
+    if (!queries.count(name)) walkValid = false;
+    return done;
+}
+
+ButtonReach Console::ReachButton(const Args& a, const std::vector<HitTarget>& targets, const std::string& command,
+                                 std::string& error) {
+    std::vector<Button*> found;
+    if (!ButtonsBoundTo(a, 1, found, error)) return error = command + " takes Class.Operation [ARG...]", ButtonReach{};
+    if (found.empty()) return error = "no button a player can tap is bound to " + a[0], ButtonReach{};
+    return ReachableButton(targets, found, a[0], error);
+}
+
+const std::vector<HitTarget>& Console::Targets() {
+    if (walkValid && walkedFrame == engine.frameCount && walkedStructure == GameObject::StructureVersion())
+        return walk.Targets();
+    // A press between frames is the next frame's input, and that frame lays its grids out before
+    // anything is drawn: entries a command just added are judged where they will be, not piled
+    // up where they were made.
+    engine.ForEachObject([](GameObject& o) {
+        if (auto* grid = o.GetComponent<GridLayout>(); grid && grid->isActiveAndEnabled()) grid->Arrange();
+    });
+    walk.Draw(engine, {}, nullptr);
+    walkedFrame = engine.frameCount;
+    walkedStructure = GameObject::StructureVersion();
+    walkValid = true;
+    return walk.Targets();
 }
 
 int Console::Run(std::istream& in) {
@@ -171,10 +203,11 @@ void Console::AddBuiltins() {
         return true;
     });
     AddCommand("press", [this](const Args& a, std::string& e) {
-        std::vector<Button*> found;
-        if (!ButtonsBoundTo(a, 1, found, e)) return e = "press takes Class.Operation [ARG...]", false;
-        if (found.empty()) return e = "no button a player can tap is bound to " + a[0], false;
-        engine.Click(found.front());
+        // Only what a player's tap would reach: not a button under a pop-up, a hint or a panel,
+        // nor one off the canvas or scrolled out of its list's view.
+        const ButtonReach reached = ReachButton(a, Targets(), "press", e);
+        if (!reached.target) return false;
+        engine.Click(reached.target->button);
         return true;
     });
     AddCommand("slide", [this](const Args& a, std::string& e) {
@@ -183,7 +216,19 @@ void Console::AddBuiltins() {
         if (a.size() < 2 || !ParseDouble(a[1], value) || std::fabs(value) > 3.4e38 || !SlidersBoundTo(a, 2, found, e))
             return e = "slide takes Class.Operation VALUE [ARG...]", false;
         if (!found.empty()) {
-            found.front()->SetValue(static_cast<float>(value));
+            Slider* reached = nullptr;
+            for (Slider* s : found) {
+                const HitTarget* own = DrawnRect(Targets(), nullptr, s);
+                std::string why = "is not drawn";
+                float x = 0, y = 0;
+                if (own && ReachablePoint(Targets(), *own, x, y, why)) {
+                    reached = s;
+                    break;
+                }
+                if (s == found.front()) e = (own ? Describe(*own) : a[0]) + " " + why;
+            }
+            if (!reached) return false;
+            reached->SetValue(static_cast<float>(value));
             return true;
         }
         // A scroll bar (a list's) moves the same way.
@@ -197,6 +242,13 @@ void Console::AddBuiltins() {
                 if (Names(l, cls, op) && ArgsMatch(l, a, 2)) bar = s;
         });
         if (!bar) return e = "no slider a player can move is bound to " + a[0], false;
+        const HitTarget* own = nullptr;
+        for (const auto& t : Targets())
+            if (t.scrollbar == bar && !own) own = &t;
+        std::string why = "is not drawn";
+        float x = 0, y = 0;
+        if (!own || !ReachablePoint(Targets(), *own, x, y, why))
+            return e = (own ? Describe(*own) : a[0]) + " " + why, false;
         bar->SetValue(static_cast<float>(value));
         return true;
     });

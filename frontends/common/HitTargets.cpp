@@ -1,6 +1,11 @@
-#include "frontends/sdl/HitTargets.h"
+#include "frontends/common/HitTargets.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "frontends/common/SceneCanvas.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
 
 namespace sb {
 
@@ -52,6 +57,10 @@ long TopAt(const std::vector<HitTarget>& targets, float x, float y) {
     }
     return -1;
 }
+bool SameControl(const HitTarget& a, const HitTarget& b) {
+    return (a.button && a.button == b.button) || (a.slider && a.slider == b.slider) ||
+           (a.scrollbar && a.scrollbar == b.scrollbar);
+}
 }  // namespace
 
 const HitTarget* TargetAt(const std::vector<HitTarget>& targets, float x, float y, float minSize) {
@@ -80,6 +89,65 @@ ScrollView* ScrollAt(const std::vector<HitTarget>& targets, float x, float y) {
         return it->within;
     }
     return nullptr;
+}
+
+std::string Describe(const HitTarget& t) {
+    std::string what;
+    const std::vector<Listener>* listeners = t.button   ? &t.button->onClick
+                                             : t.slider ? &t.slider->onValueChanged
+                                                        : nullptr;
+    if (listeners && !listeners->empty() && listeners->front().target)
+        what = std::string(listeners->front().target->TypeName()) + "." + listeners->front().operation + " ";
+    return what + "(" + (t.object ? t.object->Path() : std::string("?")) + ")";
+}
+
+const HitTarget* DrawnRect(const std::vector<HitTarget>& targets, const Button* b, const Slider* s) {
+    for (const auto& t : targets)
+        if ((b && t.button == b) || (s && t.slider == s)) return &t;
+    return nullptr;
+}
+
+bool Reaches(const std::vector<HitTarget>& targets, const HitTarget& own, float x, float y, std::string& why) {
+    if (x < 0 || y < 0 || x > kCanvasWidth || y > kCanvasHeight) return why = "is off the canvas", false;
+    const long top = TopAt(targets, x, y);
+    if (top < 0) return why = "is not drawn", false;
+    const HitTarget& t = targets[static_cast<size_t>(top)];
+    if (SameControl(own, t)) return true;
+    return why = "is covered by " + Describe(t), false;
+}
+
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
+                    std::string& why) {
+    const float cx = (own.left + own.right) / 2, cy = (own.top + own.bottom) / 2;
+    if (Reaches(targets, own, cx, cy, why)) return x = cx, y = cy, true;
+    // A grid of points over the rect (2 units in from its edges), the nearest to the centre first.
+    constexpr int kSteps = 8;
+    const float l = own.left + 2, t = own.top + 2, w = own.right - own.left - 4, h = own.bottom - own.top - 4;
+    if (w <= 0 || h <= 0) return false;
+    float bestX = 0, bestY = 0, best = -1;
+    std::string ignored;
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const float px = l + w * static_cast<float>(i) / kSteps, py = t + h * static_cast<float>(j) / kSteps;
+            const float d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            if ((best < 0 || d < best) && Reaches(targets, own, px, py, ignored)) best = d, bestX = px, bestY = py;
+        }
+    if (best < 0) return false;
+    x = bestX;
+    y = bestY;
+    return true;
+}
+
+ButtonReach ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
+                            const std::string& name, std::string& why) {
+    for (Button* b : found) {
+        const HitTarget* own = DrawnRect(targets, b, nullptr);
+        std::string reason = "is not drawn";
+        ButtonReach r{own};
+        if (own && ReachablePoint(targets, *own, r.x, r.y, reason)) return r;
+        if (b == found.front()) why = (own ? Describe(*own) : name) + " " + reason;
+    }
+    return {};
 }
 
 }  // namespace sb

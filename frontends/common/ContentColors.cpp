@@ -1,8 +1,8 @@
-#include "frontends/sdl/ContentColors.h"
+#include "frontends/common/ContentColors.h"
 
 #include <functional>
 
-#include "frontends/sdl/RichText.h"
+#include "frontends/common/RichText.h"
 
 namespace sb {
 

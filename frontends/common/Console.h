@@ -1,7 +1,9 @@
 // The automation console: reads commands one per line ('#' starts a comment), answers queries
 // with one line of JSON each (flushed), and stops at the first command that fails, after
-// printing "error: WHAT". Frames are fixed steps of 1/60 s. Numbers are parsed whole or refused;
-// texts that are not UTF-8 are answered with replacement characters; a command never aborts.
+// printing "error: WHAT". Every front end runs it; `press` and `slide` reach only what a
+// player could tap there now (the scene walk's rule of which control a point reaches). Frames are fixed steps of 1/60
+// s. Numbers are parsed whole or refused; texts that are not UTF-8 are answered with replacement characters; a command
+// never aborts.
 #pragma once
 #include <functional>
 #include <iosfwd>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/FrameClock.h"
+#include "frontends/common/SceneWalk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 
@@ -28,7 +32,7 @@ class Console {
 public:
     using Args = std::vector<std::string>;
     using Handler = std::function<bool(const Args& args, std::string& error)>;
-    static constexpr float kFrame = 1.f / 60.f;
+    static constexpr float kFrame = kFixedStep;
     // The longest `wait` and `frames` accept: an hour of play, so that no command runs for long.
     static constexpr double kMaxWaitSeconds = 3600;
     static constexpr long kMaxFrames = 216000;
@@ -42,7 +46,10 @@ public:
     // Every line of `in`; 0 at its end, 1 at the first failure (after printing the error).
     int Run(std::istream& in);
     void Answer(const Json& value);
+    // Steps frames of 1/60 s (`wait` and `frames` too) the front end's way: the window and the
+    // page draw each one; without a stepper the engine only steps. Stops early when the game quits.
     void StepFrames(long frames);
+    void SetFrameStepper(std::function<void(long frames)> stepper) { frameStepper = std::move(stepper); }
     bool Stopped() const { return engine.device.quitRequested; }
 
     // Splits a command line into words; "double quotes" keep spaces together.
@@ -53,6 +60,14 @@ public:
     // choose from. False with the usage or the reason when a[0] is no binding.
     bool ButtonsBoundTo(const Args& a, size_t from, std::vector<Button*>& found, std::string& error);
     bool SlidersBoundTo(const Args& a, size_t from, std::vector<Slider*>& found, std::string& error);
+    // The button a command names (a[0] Class.Operation, then its bound arguments) that a tap
+    // among `targets` would reach, and where: what `press` presses, the window's `click` clicks
+    // and the page's `locate` answers. None with the usage (naming `command`) or the reason.
+    ButtonReach ReachButton(const Args& a, const std::vector<HitTarget>& targets, const std::string& command,
+                            std::string& error);
+    // Where the controls are now, as the scene walk records them (nothing is drawn): what
+    // `press` and `slide` check a player could reach.
+    const std::vector<HitTarget>& Targets();
 
 private:
     void AddBuiltins();
@@ -61,12 +76,18 @@ private:
     // frames make, move or destroy nothing).
     const std::vector<Button*>& Buttons();
     std::vector<Button*> buttons;
+    // The targets are walked again only when something may have moved: a frame stepped, the
+    // trees' structure changed, or a command that is not a query ran.
+    SceneWalk walk;
+    uint64_t walkedFrame = 0, walkedStructure = 0;
+    bool walkValid = false;
     uint64_t buttonsVersion = 0;
     bool buttonsValid = false;
     Engine& engine;
     ConsoleGame game;
     std::ostream& out;
     std::map<std::string, Handler, std::less<>> commands;
+    std::function<void(long frames)> frameStepper;
 };
 
 }  // namespace sb

@@ -1,7 +1,8 @@
-// Where the drawn controls are, as both the window's and the browser's drawers record them on
-// their walk of the object tree, and which of them a point reaches. Free of SDL, so that the
-// browser build shares these rules with the window.
+// Where the drawn controls are, as the scene walk records them, and the one rule of which of
+// them a point reaches: the window's taps and `click`, the page's taps and `locate`, and the
+// console's `press` all ask it.
 #pragma once
+#include <string>
 #include <vector>
 
 namespace sb {
@@ -57,5 +58,27 @@ HitArea AreaOf(const HitTarget& t, float minSize);
 const HitTarget* TargetAt(const std::vector<HitTarget>& targets, float x, float y, float minSize = 0);
 // The scroll view a drag or the wheel at a point moves: the one whose list is on top there.
 ScrollView* ScrollAt(const std::vector<HitTarget>& targets, float x, float y);
+
+// How a script names a drawn control: its binding and its object's path.
+std::string Describe(const HitTarget& t);
+// The rect a control's own object was recorded at (its children's pictures come later).
+const HitTarget* DrawnRect(const std::vector<HitTarget>& targets, const Button* b, const Slider* s);
+// Whether a tap at a point reaches the control `own` is a rect of; otherwise why not ("is off
+// the canvas", "is covered by …", "is not drawn").
+bool Reaches(const std::vector<HitTarget>& targets, const HitTarget& own, float x, float y, std::string& why);
+// Where a tap reaches a button: its drawn rect, and the point of it a tap goes to.
+struct ButtonReach {
+    const HitTarget* target = nullptr;  // null: none of them can be reached
+    float x = 0, y = 0;
+};
+// The point of a control's own rect nearest its centre that a tap reaches (the centre when
+// nothing covers it; beside a popup that covers the middle of a backdrop, the backdrop's
+// uncovered part); false with the reason about the centre otherwise.
+bool ReachablePoint(const std::vector<HitTarget>& targets, const HitTarget& own, float& x, float& y,
+                    std::string& why);
+// Of the buttons a command chose (in scene order), the first one a tap reaches, and where; none
+// with the reason about the first one otherwise (`name` names it when it is not drawn at all).
+ButtonReach ReachableButton(const std::vector<HitTarget>& targets, const std::vector<Button*>& found,
+                            const std::string& name, std::string& why);
 
 }  // namespace sb
