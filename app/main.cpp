@@ -1,15 +1,14 @@
-// shutterbid: picks the front end, makes the engine and runs the frame loop.
+// shutterbid: picks the front end, makes the engine and runs the frame loop. The command line
+// (app/CommandLine.h; `shutterbid --help`):
 //   shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE]
 //              [--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench] [--renderer NAME]
-//   shutterbid simulate [OPTIONS]   (see SimulateUsage)
-#include <charconv>
+//   shutterbid simulate [OPTIONS]
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/SimulatedShutterbid.h"
 #include "frontends/common/Console.h"
 #include "frontends/simulator/Simulator.h"
@@ -26,77 +25,6 @@
 #endif
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    std::filesystem::path dataDir;
-    std::filesystem::path contentDir;
-    std::optional<uint64_t> seed;
-    std::string start;
-    std::string script;
-    std::vector<std::string> windowArgs;
-};
-
-void Usage() {
-    std::cerr << "usage: shutterbid [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--start SCENE] "
-                 "[--script FILE] [--screenshot FILE [--after S]] [--size WxH] [--bench] [--renderer NAME]\n";
-}
-
-std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "shutterbid";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "shutterbid";
-    return std::filesystem::current_path() / "shutterbid-data";
-}
-
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("SHUTTERBID_CONTENT"); env && *env) return env;
-    return SHUTTERBID_CONTENT_DIR;
-}
-
-// A seed is written whole in decimal, 0 to 2^64 - 1: no sign, no trailing text.
-bool ParseSeed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-// False with the reason (printed before the usage) when the command line is not one the game takes.
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if ((a == "--data-dir" || a == "--content-dir") && value(v)) {
-            if (v.empty()) return error = a + " takes a folder, not an empty name", false;
-            (a == "--data-dir" ? o.dataDir : o.contentDir) = v;
-        } else if (a == "--seed" && value(v)) {
-            uint64_t seed = 0;
-            if (!ParseSeed(v, seed)) return error = "--seed takes a whole number from 0 to 18446744073709551615", false;
-            o.seed = seed;
-        } else if (a == "--start" && value(v)) {
-            o.start = v;
-        } else if (a == "--script" && value(v)) {
-            o.script = v;
-        } else if (a == "--bench") {
-            o.windowArgs.push_back(a);
-        } else if ((a == "--screenshot" || a == "--after" || a == "--size" || a == "--renderer") && value(v)) {
-            o.windowArgs.push_back(a);
-            o.windowArgs.push_back(v);
-        } else {
-            return error = "unknown option or missing value: " + sb::ValidUtf8Copy(a), false;
-        }
-    }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
-    if (o.contentDir.empty()) o.contentDir = DefaultContentDir();
-    return true;
-}
 
 #ifdef SHUTTERBID_WINDOW_MODULE
 // The window's module, beside this program; null (with the reason) when it cannot be loaded.
@@ -139,30 +67,19 @@ bool LockDataFolder(const std::filesystem::path& folder, sb::FolderLock& lock) {
     return true;
 }
 
-int Simulate(int argc, char** argv) {
-    sb::sim::SimulateOptions options;
-    std::string error;
-    if (!sb::sim::ParseSimulateOptions(argc, argv, options, error)) {
-        std::cerr << "error: " << error << "\n" << sb::sim::SimulateUsage();
-        return 2;
-    }
-    if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+int Simulate(sb::sim::SimulateOptions options, int argc, char** argv) {
     options.commandLine = "shutterbid";
-    for (int i = 0; i < argc; ++i) options.commandLine += std::string(" ") + argv[i];
+    for (int i = 1; i < argc; ++i) options.commandLine += std::string(" ") + argv[i];
     return sb::sim::RunSimulate(sb::SimulatedShutterbid(), options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "simulate") return Simulate(argc - 1, argv + 1);
-    Options options;
-    std::string error;
-    if (!Parse(argc, argv, options, error)) {
-        std::cerr << "error: " << error << "\n";
-        Usage();
-        return 2;
-    }
+    sb::CommandLine line = sb::ReadCommandLine(argc, argv, std::cout, std::cerr);
+    if (line.run == sb::CommandLine::Run::Exit) return line.status;
+    if (line.run == sb::CommandLine::Run::Simulate) return Simulate(std::move(line.simulate), argc, argv);
+    const sb::GameOptions& options = line.game;
     // A script that cannot be read is refused before anything starts.
     std::ifstream script;
     if (!options.script.empty()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/engine/ReflectionJson.h"
+
 namespace sb {
 namespace {
 

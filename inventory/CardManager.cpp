@@ -2,6 +2,7 @@
 
 #include "inventory/SavedFile.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonText.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

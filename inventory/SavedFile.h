@@ -10,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/DataFolder.h"
 
 namespace sb::saved {

@@ -17,6 +17,7 @@
 #include "menus/SettingPopup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 

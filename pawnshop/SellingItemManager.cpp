@@ -3,6 +3,7 @@
 #include "inventory/SavedFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

@@ -5,6 +5,7 @@
 #include "ads/GDPRScript.h"
 #include "ads/MobAdsNetwork.h"
 #include "analytics/RemoteAdSwitches.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneKit.h"

@@ -16,6 +16,7 @@
 #include "inventory/TakeItemsToInventary.h"
 #include "menus/SettingPopup.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "scenes/LayoutHelpers.h"

@@ -3,6 +3,7 @@
 #include "core/HintTyping.h"
 #include "menus/BackToSelection.h"
 #include "platform/engine/JsonText.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/BackNavigation.h"
 #include "platform/ui/Button.h"

@@ -4,6 +4,7 @@
 #include "pawnshop/PawnShop.h"
 #include "pawnshop/SellingItemManager.h"
 #include "pawnshop/SellingPointBtn.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "scenes/LayoutHelpers.h"

@@ -2,6 +2,7 @@
 
 #include "ads/RewardedVideoScript.h"
 #include "core/SceneNames.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Button.h"
 #include "scenes/SceneKit.h"
 

@@ -10,6 +10,7 @@
 #include "core/BgSoundController.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Audio.h"
 #include "platform/ui/Button.h"

@@ -3,6 +3,7 @@
 #include "menus/CardRowScroll.h"
 #include "menus/SelectionScene.h"
 #include "menus/SettingPopup.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "menus/SettingPopup.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/LayoutHelpers.h"

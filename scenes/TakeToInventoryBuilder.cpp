@@ -4,6 +4,7 @@
 #include "inventory/CardManager.h"
 #include "inventory/CardsStatus.h"
 #include "inventory/TakeItemsToInventary.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -10,6 +10,7 @@
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
 #include "menus/MainMenu.h"
+#include "platform/engine/ReflectionJson.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {

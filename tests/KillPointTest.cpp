@@ -23,6 +23,7 @@
 #include "pawnshop/PawnShop.h"
 #include "pawnshop/SellingItemManager.h"
 #include "pawnshop/SellingSloteParts.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/DataFolder.h"
 #include "support/GameFixture.h"
 

@@ -5,6 +5,7 @@
 #include "inventory/CardManager.h"
 #include "pawnshop/SellingItemManager.h"
 #include "pawnshop/ShopFixture.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Preferences.h"
 
 namespace sb::test {

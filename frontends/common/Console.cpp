@@ -5,11 +5,13 @@
 #include <istream>
 #include <ostream>
 #include <set>
+#include <streambuf>
 
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
@@ -124,14 +126,29 @@ const std::vector<HitTarget>& Console::Targets() {
     return walk.Targets();
 }
 
+Console::LineRead Console::ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (bool any = false;; any = true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any ? LineRead::Line : LineRead::End;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 int Console::Run(std::istream& in) {
     std::string line;
-    while (!Stopped() && std::getline(in, line)) {
+    for (LineRead read; !Stopped() && (read = ReadLine(in, line)) != LineRead::End;) {
         std::string error;
-        if (!Execute(line, error)) {
-            out << "error: " << ValidUtf8Copy(error) << std::endl;
-            return 1;
-        }
+        if (read == LineRead::TooLong)
+            error = kLineTooLong;
+        else if (Execute(line, error))
+            continue;
+        out << "error: " << ValidUtf8Copy(error) << std::endl;
+        return 1;
     }
     return 0;
 }

@@ -45,6 +45,13 @@ public:
     bool Execute(std::string_view line, std::string& error);
     // Every line of `in`; 0 at its end, 1 at the first failure (after printing the error).
     int Run(std::istream& in);
+    // The longest line read, without its newline. A longer one is refused once one byte past
+    // it has been read, so an endless line (`--script /dev/zero`) ends the run at once.
+    static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+    enum class LineRead { Line, End, TooLong };
+    // The next line of `in` into `line`; End when no byte is left. What Run and scripts read with.
+    static LineRead ReadLine(std::istream& in, std::string& line);
+    static constexpr const char* kLineTooLong = "a line longer than 1 MB (1048576 bytes)";
     void Answer(const Json& value);
     // Steps frames of 1/60 s (`wait` and `frames` too) the front end's way: the window and the
     // page draw each one; without a stepper the engine only steps. Stops early when the game quits.

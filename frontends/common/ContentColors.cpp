@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "frontends/common/RichText.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 

@@ -5,6 +5,7 @@
 
 #include "frontends/common/RichText.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Library.h"
 
 namespace sb {

@@ -9,6 +9,7 @@
 #include "frontends/common/RichText.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

@@ -9,6 +9,7 @@
 #include "frontends/common/PictureDescription.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

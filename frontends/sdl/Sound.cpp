@@ -19,6 +19,7 @@
 #include "frontends/sdl/LruCache.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Audio.h"
 
 extern char** environ;

@@ -720,9 +720,10 @@ void Window::SetRepaint(bool on) { impl->painter->compositor().SetRepaint(on); }
 bool Window::Execute(const std::string& line, std::string& error) { return impl->console->Execute(line, error); }
 int Window::RunScript(std::istream& in) {
     std::string line;
-    while (!Quitting() && std::getline(in, line)) {
+    for (Console::LineRead read; !Quitting() && (read = Console::ReadLine(in, line)) != Console::LineRead::End;) {
         std::string error;
-        if (!impl->console->Execute(line, error)) {
+        if (read == Console::LineRead::TooLong) error = Console::kLineTooLong;
+        if (!error.empty() || !impl->console->Execute(line, error)) {
             impl->out << "error: " << error << std::endl;
             return 1;
         }

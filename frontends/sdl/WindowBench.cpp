@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "frontends/sdl/Sound.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/ReflectionJson.h"
+
 namespace sb::sim {
 namespace {
 

@@ -11,6 +11,7 @@
 #include "frontends/common/Console.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdServices.h"
 #include "platform/storage/MemoryStorage.h"
 #include "platform/ui/Button.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -18,6 +19,7 @@
 
 #include "frontends/simulator/EconomyDoc.h"
 #include "frontends/simulator/SharedContent.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 extern char** environ;
@@ -25,11 +27,11 @@ extern char** environ;
 namespace sb::sim {
 namespace {
 
+// A whole number in decimal digits, 0 to 2^64 - 1: no sign, no base prefix, no trailing text.
 bool ParseNumber(const std::string& s, uint64_t& out) {
-    if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    out = std::stoull(s);
-    return true;
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
 }
 
 double ProcessCpuSeconds() {
@@ -74,56 +76,45 @@ std::string OneDecimal(double v) {
 
 }  // namespace
 
-const char* SimulateUsage() {
-    return "usage: shutterbid simulate [--playthroughs N] [--seed FIRST] [--styles careful,greedy,random,trader]\n"
-           "                           [--threads N] [--out FILE.json] [--replay-script FILE] [--no-plots]\n"
-           "                           [--economy FILE.md] [--content-dir DIR]\n";
-}
-
-bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        uint64_t n = 0;
-        if (a == "--playthroughs" && value(v)) {
-            if (!ParseNumber(v, n) || n == 0 || n > 10'000'000)
-                return error = "--playthroughs takes 1 to 10000000", false;
-            o.playthroughs = static_cast<long>(n);
-        } else if (a == "--seed" && value(v)) {
-            if (!ParseNumber(v, n)) return error = "--seed takes a whole number", false;
-            o.firstSeed = n;
-        } else if (a == "--threads" && value(v)) {
-            if (!ParseNumber(v, n) || n > 1024) return error = "--threads takes 0 (one per core) to 1024", false;
-            o.threads = static_cast<int>(n);
-        } else if (a == "--styles" && value(v)) {
-            o.styles.clear();
-            std::stringstream list(v);
-            for (std::string name; std::getline(list, name, ',');) {
-                Style s;
-                if (!ParseStyle(name, s)) return error = "unknown style " + name, false;
-                if (std::find(o.styles.begin(), o.styles.end(), s) == o.styles.end()) o.styles.push_back(s);
-            }
-            if (o.styles.empty()) return error = "--styles names no style", false;
-        } else if (a == "--out" && value(v)) {
-            o.out = v;
-        } else if (a == "--economy" && value(v)) {
-            o.economy = v;
-        } else if (a == "--replay-script" && value(v)) {
-            o.replayScript = v;
-        } else if (a == "--content-dir" && value(v)) {
-            o.contentDir = v;
-        } else if (a == "--no-plots") {
-            o.plots = false;
-        } else {
-            return error = "unknown option " + a, false;
-        }
-    }
-    return true;
+const std::vector<SimulateOption>& SimulateOptionList() {
+    static const std::vector<SimulateOption> list = {
+        {"--playthroughs", "N", "1 to 10000000", "playthroughs in all, shared evenly among the styles (default 1000)",
+         [](const std::string& v, SimulateOptions& o) {
+             uint64_t n = 0;
+             return ParseNumber(v, n) && n >= 1 && n <= 10'000'000 && (o.playthroughs = static_cast<long>(n), true);
+         }},
+        {"--seed", "FIRST", "a whole number from 0 to 18446744073709551615",
+         "playthrough i of every style plays seed FIRST + i (default 1)",
+         [](const std::string& v, SimulateOptions& o) { return ParseNumber(v, o.firstSeed); }},
+        {"--styles", "LIST", "styles from careful, greedy, random and trader, separated by commas",
+         "the player styles to play (default all four)",
+         [](const std::string& v, SimulateOptions& o) {
+             o.styles.clear();
+             std::stringstream list(v);
+             for (std::string name; std::getline(list, name, ',');) {
+                 Style s;
+                 if (!ParseStyle(name, s)) return false;
+                 if (std::find(o.styles.begin(), o.styles.end(), s) == o.styles.end()) o.styles.push_back(s);
+             }
+             return !o.styles.empty();
+         }},
+        {"--threads", "N", "0 (one per core) to 1024", "threads (default 0: one per core)",
+         [](const std::string& v, SimulateOptions& o) {
+             uint64_t n = 0;
+             return ParseNumber(v, n) && n <= 1024 && (o.threads = static_cast<int>(n), true);
+         }},
+        {"--out", "FILE.json", "a file name", "the report (default simulation/report.json); the plots go beside it",
+         [](const std::string& v, SimulateOptions& o) { return !v.empty() && (o.out = v, true); }},
+        {"--replay-script", "FILE", "a file name", "write the console script of the first style's first seed",
+         [](const std::string& v, SimulateOptions& o) { return !v.empty() && (o.replayScript = v, true); }},
+        {"--no-plots", nullptr, nullptr, "write no plots",
+         [](const std::string&, SimulateOptions& o) { return (o.plots = false, true); }},
+        {"--economy", "FILE.md", "a file name", "write the economy document made from the report",
+         [](const std::string& v, SimulateOptions& o) { return !v.empty() && (o.economy = v, true); }},
+        {"--content-dir", "DIR", "a folder", "the folder the content is read from",
+         [](const std::string& v, SimulateOptions& o) { return !v.empty() && (o.contentDir = v, true); }},
+    };
+    return list;
 }
 
 std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options) {

@@ -24,9 +24,19 @@ struct SimulateOptions {
     bool plots = true;
 };
 
-// Parses `simulate`'s options (argv[0] is "simulate"); false with the reason.
-bool ParseSimulateOptions(int argc, char** argv, SimulateOptions& options, std::string& error);
-const char* SimulateUsage();
+// One of `simulate`'s options, as the program's command line offers it (app/CommandLine.cpp):
+// its name, the value it takes ("N", "FILE"; null for a flag), what a value must be (for the
+// refusal), what it does, and what it sets. `read` is false for a value the option does not take.
+struct SimulateOption {
+    const char* name;
+    const char* value;
+    const char* takes;
+    const char* help;
+    bool (*read)(const std::string& value, SimulateOptions& options);
+};
+
+// Every option of `simulate`, in the order the usage lists them.
+const std::vector<SimulateOption>& SimulateOptionList();
 
 // Plays every playthrough; the results in the order (style, seed).
 std::vector<PlaythroughResult> RunPlaythroughs(const SimulatedGame& game, const SimulateOptions& options);

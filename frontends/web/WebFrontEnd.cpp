@@ -10,6 +10,7 @@
 #include "frontends/web/WebSound.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"

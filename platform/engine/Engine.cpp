@@ -8,10 +8,6 @@
 #include "platform/engine/Utf8.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/storage/DiskStorage.h"
-#include "platform/ui/BackNavigation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 
 namespace sb {
 namespace {
@@ -279,12 +275,12 @@ bool Engine::RunsThisFrame(const Component* c) const {
     return c->isActiveAndEnabled();
 }
 
-void Engine::QueueTap(Button* button) { queuedTaps.push_back(button); }
+void Engine::QueueTap(Tappable* control) { queuedTaps.push_back(control); }
 
-void Engine::Click(Button* button) {
-    if (!button) return;
-    currentSelectedGameObject = button->gameObject();
-    button->Press();
+void Engine::Click(Tappable* control) {
+    if (!control) return;
+    currentSelectedGameObject = control->TappedObject();
+    control->Press();
 }
 
 void Engine::DeliverApplicationPause(bool paused) {
@@ -334,14 +330,14 @@ void Engine::Step(float realDelta) {
     backKeyDown = backKeyQueued;
     backKeyQueued = false;
     for (size_t i = 0; i < queuedTaps.size(); ++i) {
-        Button* b = queuedTaps[i];
+        Tappable* b = queuedTaps[i];
         if (b && b->CanBeTapped()) Click(b);
     }
     queuedTaps.clear();
     // The back key closes the top popup or taps the screen's back button; a key so used is no
     // longer down for the controllers' updates.
     if (backKeyDown) {
-        if (Button* b = back::Target(*this)) {
+        if (Tappable* b = BackKeyTarget(*this)) {
             Click(b);
             backKeyDown = false;
         }
@@ -400,5 +396,14 @@ void Engine::Step(float realDelta) {
     }
     backKeyDown = false;
 }
+
+// The storage's conveniences on the current engine, defined here so that storage includes no
+// engine header.
+SaveStep::SaveStep() : SaveStep(Engine::Get().data) {}
+
+namespace Prefs {
+int32_t GetInt(std::string_view key) { return Engine::Get().prefs.GetInt(key); }
+bool SetInt(std::string_view key, int32_t value) { return Engine::Get().prefs.SetInt(key, value); }
+}  // namespace Prefs
 
 }  // namespace sb

@@ -29,6 +29,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Tappable.h"
 #include "platform/engine/Tween.h"
 #include "platform/media/Library.h"
 #include "platform/services/AnalyticsService.h"
@@ -37,7 +38,6 @@
 
 namespace sb {
 
-class Button;
 
 struct EngineConfig {
     std::filesystem::path dataDir;     // the persistent data folder
@@ -129,9 +129,9 @@ public:
     uint64_t frameCount = 0;
 
     // Input.
-    void QueueTap(Button* button);
-    // A tap on a button as a player makes it: selection set, then its listeners.
-    void Click(Button* button);
+    void QueueTap(Tappable* control);
+    // A tap on a control as a player makes it: selection set, then its listeners.
+    void Click(Tappable* control);
     bool backKeyDown = false;  // true for the frame in which the back key went down
     void PressBackKey() { backKeyQueued = true; }
     GameObject* currentSelectedGameObject = nullptr;
@@ -196,7 +196,7 @@ private:
     std::vector<Component*> toUpdate;
     uint64_t snapshotVersion = 0;
     bool snapshotValid = false;
-    std::vector<Button*> queuedTaps;
+    std::vector<Tappable*> queuedTaps;
     bool backKeyQueued = false;
     bool devicePaused = false;
     bool outsideHold = false;

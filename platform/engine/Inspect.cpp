@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {
@@ -108,9 +109,13 @@ std::pair<Component*, size_t> FindComponent(const Engine& engine, const std::str
 }  // namespace
 
 Json ComponentFields(Component& component) {
-    detail::JsonBuilder b;
+    class Builder final : public Reflector {
+    public:
+        void Visit(const char* name, ValueRef value) override { out[name] = value.ToJson(); }
+        Json out = Json::object();
+    } b;
     component.Reflect(b);
-    return b.out;
+    return std::move(b.out);
 }
 
 namespace {

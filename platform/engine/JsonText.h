@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 

@@ -1,14 +1,22 @@
 // Reflection: every component and plain record names its fields and operations once, in
 // declaration order, through Reflect(Reflector&). The console's `get`, the JSON files, button
 // listeners, animation events and delayed calls by name all read that one description.
+//
+// This header says what a value is (its kind, its fields, its elements) and holds no JSON: the
+// JSON of a value is made and read in one compiled place (ReflectionJson.h), so that including a
+// component's header costs little. Json itself is only declared here.
 #pragma once
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,10 +26,12 @@
 
 namespace sb {
 
+// The JSON value of records, views and content; the library's whole header is in ReflectionJson.h.
 using Json = nlohmann::ordered_json;
 
 class GameObject;
 class Component;
+class Reflector;
 struct AudioClip;
 struct Prefab;
 
@@ -29,31 +39,67 @@ struct Prefab;
 using Arg = std::variant<int32_t, float, bool, std::string, GameObject*>;
 // The text form the console compares: numbers as written, objects as their path in the scene.
 std::string ArgText(const Arg& arg);
-Json ArgJson(const Arg& arg);
-
-// A single-precision value as JSON with its shortest decimal form (0.2495894, not the
-// 0.24958939850330353 of its widening to double), so that answers read as the game's numbers.
-Json FloatJson(float value);
 
 struct ValueRef;
 
-// What can be done with a value of one type, without knowing the type.
+// What a value of one type is, without knowing the type.
+enum class ValueKind : uint8_t {
+    Bool,
+    Signed,    // a signed integer of `size` bytes
+    Unsigned,  // an unsigned integer of `size` bytes
+    Float,
+    Double,
+    String,
+    Enum,  // shown by its name when the enum has one (ToString), else by its number
+    Vec2,
+    Vec3,
+    Color,
+    List,          // a vector or a fixed array
+    Record,        // a plain record with Reflect
+    Object,        // GameObject*
+    ComponentRef,  // a pointer to a component
+    Named,         // a pointer to a named resource (a clip, a template): shown by its name
+};
+
+// What can be done with a value of one type. A function pointer that the kind does not use is
+// null, except member, element and object, which every value has (answering "none").
 struct TypeOps {
-    Json (*toJson)(const void* value);
-    // Reads the value from JSON; false with a reason on a wrong type. Null where not loadable.
-    bool (*fromJson)(void* value, const Json& json, std::string& error);
-    bool (*member)(void* value, std::string_view name, ValueRef& out);
-    bool (*element)(void* value, size_t index, ValueRef& out);
+    ValueKind kind;
+    // Read from files (JsonLoader): numbers, strings, points, vectors and records.
+    bool loadable = false;
+    uint8_t size = 0;  // bytes of an integer
+    // Enum: the value's name (null for an enum without names) and its number.
+    const char* (*enumName)(const void* value) = nullptr;
+    int64_t (*enumNumber)(const void* value) = nullptr;
+    // List: the number of elements.
+    size_t (*count)(const void* value) = nullptr;
+    // List that grows (a vector): a new empty one, its end, the move of one over another, and
+    // the default element appended (for reading a whole list before it replaces the old one).
+    void* (*make)() = nullptr;
+    void (*dispose)(void* value) = nullptr;
+    void (*assign)(void* to, void* from) = nullptr;
+    ValueRef (*append)(void* value) = nullptr;
+    // Record: its fields and operations.
+    void (*reflect)(void* value, Reflector& r) = nullptr;
+    // ComponentRef: the component pointed at (null for none).
+    Component* (*component)(const void* value) = nullptr;
+    // Named: the resource's name, null when it points at nothing.
+    const std::string* (*name)(const void* value) = nullptr;
+    bool (*member)(void* value, std::string_view name, ValueRef& out) = [](void*, std::string_view, ValueRef&) {
+        return false;
+    };
+    bool (*element)(void* value, size_t index, ValueRef& out) = [](void*, size_t, ValueRef&) { return false; };
     // The object a field that refers to an object or a component points at (null for other
     // values, or when it points at nothing).
-    GameObject* (*object)(const void* value);
+    GameObject* (*object)(const void* value) = [](const void*) -> GameObject* { return nullptr; };
 };
 
 struct ValueRef {
     const TypeOps* ops = nullptr;
     void* ptr = nullptr;
     explicit operator bool() const { return ops != nullptr; }
-    Json ToJson() const { return ops->toJson(ptr); }
+    // The value as JSON (defined with the JSON in ReflectionJson.cpp).
+    Json ToJson() const;
     // The value itself when it is a T (exactly), else null: a typed read without JSON.
     template <class T>
     const T* As() const;
@@ -86,13 +132,11 @@ public:
     virtual void VisitOperation(const char* /*name*/, const OperationRef& /*op*/) {}
 };
 
-// Implemented with the object model (GameObject.cpp): views of objects and components.
-Json ObjectView(const GameObject* object);
-Json ComponentView(const Component* component);
+// Implemented with the object model (Reflection.cpp).
 GameObject* ComponentObject(const Component* component);
 bool ComponentMember(Component* component, std::string_view name, ValueRef& out);
-std::string PrefabName(const Prefab* prefab);
-std::string ClipName(const AudioClip* clip);
+// The field of a record named so.
+bool RecordMember(void* record, void (*reflect)(void*, Reflector&), std::string_view name, ValueRef& out);
 
 namespace detail {
 
@@ -116,212 +160,97 @@ concept HasEnumName = std::is_enum_v<T> && requires(T t) {
     { ToString(t) } -> std::convertible_to<const char*>;
 };
 
-class MemberFinder final : public Reflector {
-public:
-    explicit MemberFinder(std::string_view wanted) : wanted(wanted) {}
-    void Visit(const char* name, ValueRef value) override {
-        if (!found && wanted == name) {
-            found = true;
-            result = value;
-        }
-    }
-    std::string_view wanted;
-    bool found = false;
-    ValueRef result;
-};
+template <class T>
+concept ComponentPointer = std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>;
 
-class JsonBuilder final : public Reflector {
-public:
-    void Visit(const char* name, ValueRef value) override { out[name] = value.ToJson(); }
-    Json out = Json::object();
-};
-
-class JsonLoader final : public Reflector {
-public:
-    explicit JsonLoader(const Json& json) : json(json) {}
-    void Visit(const char* name, ValueRef value) override {
-        if (!ok) return;
-        auto it = json.find(name);
-        if (it == json.end()) {
-            missing.push_back(name);
-            return;
-        }
-        if (!value.ops->fromJson) return;
-        std::string why;
-        if (!value.ops->fromJson(value.ptr, *it, why)) {
-            ok = false;
-            error = std::string(name) + ": " + why;
-        }
-    }
-    const Json& json;
-    bool ok = true;
-    std::string error;
-    std::vector<std::string> missing;
-};
+// A resource known by its name (a clip, a template); its name is read where the field is
+// reflected, which sees the resource's whole type.
+template <class T>
+concept NamedPointer = std::is_same_v<T, const AudioClip*> || std::is_same_v<T, const Prefab*>;
 
 template <class T>
-Json ToJsonOf(const void* p);
-template <class T>
-bool FromJsonOf(void* p, const Json& j, std::string& error);
+ValueRef RefOfElement(T& value);
 
 template <class T>
-Json ToJsonOf(const void* p) {
-    const T& v = *static_cast<const T*>(p);
+constexpr TypeOps MakeOps() {
     if constexpr (std::is_same_v<T, bool>) {
-        return v;
+        return {.kind = ValueKind::Bool, .loadable = true};
+    } else if constexpr (std::is_integral_v<T>) {
+        return {.kind = std::is_signed_v<T> ? ValueKind::Signed : ValueKind::Unsigned,
+                .loadable = true,
+                .size = static_cast<uint8_t>(sizeof(T))};
     } else if constexpr (std::is_same_v<T, float>) {
-        return FloatJson(v);
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return v;
+        return {.kind = ValueKind::Float, .loadable = true};
+    } else if constexpr (std::is_same_v<T, double>) {
+        return {.kind = ValueKind::Double, .loadable = true};
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return v;
-    } else if constexpr (HasEnumName<T>) {
-        return ToString(v);
+        return {.kind = ValueKind::String, .loadable = true};
     } else if constexpr (std::is_enum_v<T>) {
-        return static_cast<std::underlying_type_t<T>>(v);
+        TypeOps ops{.kind = ValueKind::Enum};
+        if constexpr (HasEnumName<T>) ops.enumName = [](const void* p) -> const char* { return ToString(*static_cast<const T*>(p)); };
+        ops.enumNumber = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
+        return ops;
     } else if constexpr (std::is_same_v<T, Vec2>) {
-        return Json{{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}};
+        return {.kind = ValueKind::Vec2, .loadable = true};
     } else if constexpr (std::is_same_v<T, Vec3>) {
-        return Json{{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
+        return {.kind = ValueKind::Vec3, .loadable = true};
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Json{{"r", FloatJson(v.r)}, {"g", FloatJson(v.g)}, {"b", FloatJson(v.b)}, {"a", FloatJson(v.a)}};
+        return {.kind = ValueKind::Color};
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
-        Json arr = Json::array();
-        for (const auto& e : v) arr.push_back(ToJsonOf<std::remove_cvref_t<decltype(e)>>(&e));
-        return arr;
+        TypeOps ops{.kind = ValueKind::List};
+        ops.count = [](const void* p) { return static_cast<const T*>(p)->size(); };
+        ops.element = [](void* p, size_t index, ValueRef& out) {
+            auto& v = *static_cast<T*>(p);
+            if (index >= v.size()) return false;
+            out = RefOfElement(v[index]);
+            return true;
+        };
+        if constexpr (IsVector<T>::value) {
+            ops.loadable = true;
+            ops.make = []() -> void* { return new T(); };
+            ops.dispose = [](void* p) { delete static_cast<T*>(p); };
+            ops.assign = [](void* to, void* from) { *static_cast<T*>(to) = std::move(*static_cast<T*>(from)); };
+            ops.append = [](void* p) { return RefOfElement(static_cast<T*>(p)->emplace_back()); };
+        }
+        return ops;
     } else if constexpr (std::is_same_v<T, GameObject*>) {
-        return ObjectView(v);
-    } else if constexpr (std::is_same_v<T, const AudioClip*>) {
-        return v ? Json(ClipName(v)) : Json(nullptr);
-    } else if constexpr (std::is_same_v<T, const Prefab*>) {
-        return v ? Json(PrefabName(v)) : Json(nullptr);
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
-        return ComponentView(v);
+        return {.kind = ValueKind::Object, .object = [](const void* p) { return *static_cast<GameObject* const*>(p); }};
+    } else if constexpr (NamedPointer<T>) {
+        TypeOps ops{.kind = ValueKind::Named};
+        ops.name = [](const void* p) -> const std::string* {
+            const auto resource = *static_cast<const T*>(p);
+            return resource ? &resource->name : nullptr;
+        };
+        return ops;
+    } else if constexpr (ComponentPointer<T>) {
+        TypeOps ops{.kind = ValueKind::ComponentRef};
+        ops.component = [](const void* p) -> Component* { return *static_cast<const T*>(p); };
+        ops.member = [](void* p, std::string_view name, ValueRef& out) {
+            Component* c = *static_cast<T*>(p);
+            return c && ComponentMember(c, name, out);
+        };
+        ops.object = [](const void* p) { return ComponentObject(*static_cast<const T*>(p)); };
+        return ops;
     } else if constexpr (Record<T>) {
-        JsonBuilder b;
-        const_cast<T&>(v).Reflect(b);
-        return b.out;
+        TypeOps ops{.kind = ValueKind::Record, .loadable = true};
+        ops.reflect = [](void* p, Reflector& r) { static_cast<T*>(p)->Reflect(r); };
+        ops.member = [](void* p, std::string_view name, ValueRef& out) {
+            return RecordMember(p, [](void* q, Reflector& r) { static_cast<T*>(q)->Reflect(r); }, name, out);
+        };
+        return ops;
     } else {
         static_assert(sizeof(T) == 0, "type cannot be reflected");
     }
 }
 
 template <class T>
-bool FromJsonOf(void* p, const Json& j, std::string& error) {
-    T& v = *static_cast<T*>(p);
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) return error = "expected a boolean", false;
-        v = j.get<bool>();
-        return true;
-    } else if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) return error = "expected an integer", false;
-        if (j.is_number_unsigned()) {
-            const auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return error = "integer out of range", false;
-            v = static_cast<T>(u);
-            return true;
-        }
-        const auto i = j.get<int64_t>();
-        if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-            i > static_cast<int64_t>(std::numeric_limits<T>::max()))
-            return error = "integer out of range", false;
-        v = static_cast<T>(i);
-        return true;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return error = "expected a number", false;
-        v = j.get<T>();
-        return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) return error = "expected a string", false;
-        v = j.get<std::string>();
-        return true;
-    } else if constexpr (std::is_same_v<T, Vec3> || std::is_same_v<T, Vec2>) {
-        if (!j.is_object()) return error = "expected an object with x and y", false;
-        for (const char* k : {"x", "y"})
-            if (!j.contains(k) || !j[k].is_number()) return error = std::string("expected number ") + k, false;
-        v.x = j["x"].get<float>();
-        v.y = j["y"].get<float>();
-        if constexpr (std::is_same_v<T, Vec3>) v.z = j.contains("z") && j["z"].is_number() ? j["z"].get<float>() : 0.f;
-        return true;
-    } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) return error = "expected an array", false;
-        using E = typename T::value_type;
-        T out;
-        out.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            E e{};
-            std::string why;
-            if constexpr (requires { FromJsonOf<E>(&e, j[i], why); }) {
-                if (!FromJsonOf<E>(&e, j[i], why)) return error = "[" + std::to_string(i) + "] " + why, false;
-            }
-            out.push_back(std::move(e));
-        }
-        v = std::move(out);
-        return true;
-    } else if constexpr (Record<T>) {
-        if (!j.is_object()) return error = "expected an object", false;
-        JsonLoader loader(j);
-        v.Reflect(loader);
-        if (!loader.ok) return error = loader.error, false;
-        return true;
-    } else {
-        error = "this field is not read from files";
-        return false;
-    }
+inline constexpr TypeOps kOps = MakeOps<T>();
+
+template <class T>
+ValueRef RefOfElement(T& value) {
+    using U = std::remove_cv_t<T>;
+    return ValueRef{&kOps<U>, const_cast<U*>(&value)};
 }
-
-template <class T>
-bool MemberOf(void* p, std::string_view name, ValueRef& out) {
-    if constexpr (Record<T>) {
-        MemberFinder f(name);
-        static_cast<T*>(p)->Reflect(f);
-        if (f.found) out = f.result;
-        return f.found;
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
-        auto* c = *static_cast<T*>(p);
-        return c && ComponentMember(c, name, out);
-    } else {
-        (void)p;
-        (void)name;
-        (void)out;
-        return false;
-    }
-}
-
-template <class T>
-bool ElementOf(void* p, size_t index, ValueRef& out) {
-    if constexpr (IsVector<T>::value || IsArray<T>::value) {
-        auto& v = *static_cast<T*>(p);
-        if (index >= v.size()) return false;
-        out = RefOf(v[index]);
-        return true;
-    } else {
-        (void)p;
-        (void)index;
-        (void)out;
-        return false;
-    }
-}
-
-template <class T>
-GameObject* ObjectOf(const void* p) {
-    if constexpr (std::is_same_v<T, GameObject*>) {
-        return *static_cast<const T*>(p);
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
-        return ComponentObject(*static_cast<const T*>(p));
-    } else {
-        (void)p;
-        return nullptr;
-    }
-}
-
-template <class T>
-constexpr bool kLoadable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Vec3> ||
-                           std::is_same_v<T, Vec2> || IsVector<T>::value || Record<T>;
-
-template <class T>
-inline constexpr TypeOps kOps{&ToJsonOf<T>, kLoadable<T> ? &FromJsonOf<T> : nullptr, &MemberOf<T>, &ElementOf<T>,
-                              &ObjectOf<T>};
 
 // Conversion of a bound argument to an operation's parameter.
 template <class P>
@@ -398,8 +327,7 @@ bool InvokeThunk(const void* context, std::span<const Arg> args, std::string& er
 
 template <class T>
 ValueRef RefOf(T& value) {
-    using U = std::remove_cv_t<T>;
-    return ValueRef{&detail::kOps<U>, const_cast<U*>(&value)};
+    return detail::RefOfElement(value);
 }
 
 template <class T>
@@ -412,18 +340,6 @@ void Reflector::Operation(const char* name, C* self, R (C::*fn)(A...)) {
     const detail::OperationContext<C, R, A...> ctx{self, fn};
     const OperationRef op{sizeof...(A), &detail::InvokeThunk<C, R, A...>, &ctx};
     VisitOperation(name, op);
-}
-
-// JSON for plain records: members in declaration order.
-template <class T>
-Json RecordToJson(const T& record) {
-    return detail::ToJsonOf<T>(&record);
-}
-// Reads a record; members absent from the JSON keep their values. False with a reason on a
-// value of the wrong type.
-template <class T>
-bool RecordFromJson(const Json& json, T& record, std::string& error) {
-    return detail::FromJsonOf<T>(&record, json, error);
 }
 
 }  // namespace sb

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Image.h"
 
 namespace sb {
 
@@ -32,12 +31,12 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 }
 
 namespace {
-class FillTween final : public Tween {
+class ValueTween final : public Tween {
 public:
-    FillTween(Image* image, float to, float duration)
-        : Tween(image->gameObject(), duration), image(image), from(image->fillAmount), to(to) {}
-    void Apply(float e) override { image->fillAmount = Lerp(from, to, e); }
-    Image* image;
+    ValueTween(GameObject* target, float& value, float to, float duration)
+        : Tween(target, duration), value(&value), from(value), to(to) {}
+    void Apply(float e) override { *value = Lerp(from, to, e); }
+    float* value;
     float from, to;
 };
 
@@ -104,8 +103,8 @@ Tween& TweenEngine::Add(std::unique_ptr<Tween> tween) {
     return ref;
 }
 
-Tween& TweenEngine::Fill(Image* image, float to, float duration) {
-    return Add(std::make_unique<FillTween>(image, to, duration));
+Tween& TweenEngine::Value(GameObject* target, float& value, float to, float duration) {
+    return Add(std::make_unique<ValueTween>(target, value, to, duration));
 }
 Tween& TweenEngine::Move(GameObject* target, Vec3 to, float duration) {
     return Add(std::make_unique<MoveTween>(target, to, duration, false));

@@ -11,7 +11,6 @@
 namespace sb {
 
 class GameObject;
-class Image;
 
 // Linear easing: the eased progress for normalised time t (clamped to 0..1).
 float EaseLinear(float t);
@@ -50,7 +49,14 @@ private:
 
 class TweenEngine {
 public:
-    Tween& Fill(Image* image, float to, float duration);
+    // Tweens the fill amount of an image (any component with a float `fillAmount`); the image's
+    // object is the tween's target. A template so that the engine needs no control's header.
+    template <class FillImage>
+    Tween& Fill(FillImage* image, float to, float duration) {
+        return Value(image->gameObject(), image->fillAmount, to, duration);
+    }
+    // Tweens `value`, a field of a component on `target`, from its value now to `to`.
+    Tween& Value(GameObject* target, float& value, float to, float duration);
     Tween& Move(GameObject* target, Vec3 worldTo, float duration);
     Tween& LocalMove(GameObject* target, Vec3 to, float duration);
     Tween& Rotate(GameObject* target, Vec3 eulerTo, float duration);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {
@@ -62,6 +63,10 @@ void Animation::ViewProperties(Json& view) const {
     view["clip"] = clipName;
     view["playing"] = playing;
 }
+
+void Animator::ViewProperties(Json& view) const { view["trigger"] = lastTrigger; }
+
+void ParticleEffect::ViewProperties(Json& view) const { view["emitting"] = isPlaying(); }
 
 void ParticleEffect::Play() {
     remaining = duration;

@@ -50,7 +50,7 @@ public:
     std::string lastTrigger;
     int triggerCount = 0;
     void Reflect(Reflector& r) override { r.Field("lastTrigger", lastTrigger); }
-    void ViewProperties(Json& view) const override { view["trigger"] = lastTrigger; }
+    void ViewProperties(Json& view) const override;
 };
 
 // A particle system or interface particle effect: a burst that plays for `duration` seconds.
@@ -64,7 +64,7 @@ public:
     int playCount = 0;
     void Update() override;
     void Reflect(Reflector& r) override { r.Field("playCount", playCount); }
-    void ViewProperties(Json& view) const override { view["emitting"] = isPlaying(); }
+    void ViewProperties(Json& view) const override;
 
 private:
     float remaining = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/media/ContentStore.h"
 
 #include "platform/engine/JsonText.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 namespace sb {

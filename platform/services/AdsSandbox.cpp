@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdServices.h"
 #include "platform/storage/Files.h"
 #include "platform/ui/Button.h"

@@ -12,6 +12,7 @@
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/storage/Files.h"
 
 namespace sb {

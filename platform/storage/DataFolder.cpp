@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace sb {
@@ -352,7 +351,6 @@ std::string DataFolder::MoveAside(std::string_view name, std::string_view why) {
     return aside;
 }
 
-SaveStep::SaveStep() : SaveStep(Engine::Get().data) {}
 SaveStep::SaveStep(DataFolder& f) : folder(&f) { folder->BeginStep(); }
 SaveStep::~SaveStep() { Commit(); }
 bool SaveStep::Commit() {

@@ -144,7 +144,7 @@ private:
 // Opened on the current engine's data folder.
 class SaveStep {
 public:
-    SaveStep();
+    SaveStep();  // defined with the engine: the folder knows no engine
     explicit SaveStep(DataFolder& folder);
     ~SaveStep();
     SaveStep(const SaveStep&) = delete;

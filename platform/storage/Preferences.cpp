@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Utf8.h"
@@ -159,10 +158,5 @@ bool Preferences::SetInt(std::string_view key, int32_t value) {
     }
     return folder.WriteLater(kFileName, [this] { return Serialize(); });
 }
-
-namespace Prefs {
-int32_t GetInt(std::string_view key) { return Engine::Get().prefs.GetInt(key); }
-bool SetInt(std::string_view key, int32_t value) { return Engine::Get().prefs.SetInt(key, value); }
-}  // namespace Prefs
 
 }  // namespace sb

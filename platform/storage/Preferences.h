@@ -47,7 +47,7 @@ private:
     mutable std::string text;  // empty: to be rebuilt
 };
 
-// The current engine's store.
+// The current engine's store (defined with the engine: the store knows no engine).
 namespace Prefs {
 int32_t GetInt(std::string_view key);
 bool SetInt(std::string_view key, int32_t value);

@@ -33,4 +33,6 @@ Button* Target(const Engine& engine) {
 }
 
 }  // namespace back
+
+Tappable* BackKeyTarget(const Engine& engine) { return back::Target(engine); }
 }  // namespace sb

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Tappable.h"
 
 namespace sb {
 
@@ -21,7 +22,7 @@ struct Listener {
 // Calls a listener's operation; failures are logged.
 void InvokeListener(const Listener& listener, const Arg* value = nullptr);
 
-class Button final : public Component {
+class Button final : public Component, public Tappable {
     SB_COMPONENT(Button)
 public:
     bool interactable = true;
@@ -33,9 +34,10 @@ public:
     void AddListener(Component* target, std::string operation, std::vector<Arg> args = {});
     void RemoveAllListeners() { onClick.clear(); }
     // Active in the hierarchy, component enabled and interactable.
-    bool CanBeTapped() const;
+    bool CanBeTapped() const override;
+    GameObject* TappedObject() const override { return gameObject(); }
     // Runs the listeners in order (over a copy: a listener may rebind the button).
-    void Press();
+    void Press() override;
 
     void Reflect(Reflector& r) override;
     void ViewProperties(Json& view) const override;

@@ -21,10 +21,7 @@ public:
         r.Field("sprite", sprite);
         r.Field("fillAmount", fillAmount);
     }
-    void ViewProperties(Json& view) const override {
-        view["sprite"] = sprite;
-        view["fill"] = FloatJson(fillAmount);
-    }
+    void ViewProperties(Json& view) const override;
 };
 
 }  // namespace sb

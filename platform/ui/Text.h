@@ -18,7 +18,7 @@ public:
     int alignment = 1;
 
     void Reflect(Reflector& r) override { r.Field("text", text); }
-    void ViewProperties(Json& view) const override { view["text"] = text; }
+    void ViewProperties(Json& view) const override;
 };
 
 }  // namespace sb

@@ -5,6 +5,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "analytics/RemoteAdSwitches.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdsSandbox.h"
 #include "platform/storage/Files.h"
 #include "support/GameFixture.h"

@@ -3,6 +3,7 @@
 #include "ads/AdsFixture.h"
 #include "core/PrefKeys.h"
 #include "core/SceneNames.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

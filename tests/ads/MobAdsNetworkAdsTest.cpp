@@ -1,6 +1,7 @@
 // Banners, the interstitial with its count-down panel, and the app-open ad.
 #include "ads/AdsFixture.h"
 #include "menus/LoadingScene.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

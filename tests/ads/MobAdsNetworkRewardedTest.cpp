@@ -1,6 +1,7 @@
 // Rewarded requests: the order primary rewarded, rewarded interstitial, fallback, and which of the
 // caller's callbacks runs.
 #include "ads/AdsFixture.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

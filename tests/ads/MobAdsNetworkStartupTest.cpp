@@ -2,6 +2,7 @@
 // store link.
 #include "ads/AdsFixture.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

@@ -3,6 +3,7 @@
 // call-out again.
 #include "ads/AdsFixture.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

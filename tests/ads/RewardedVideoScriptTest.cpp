@@ -3,6 +3,7 @@
 #include "ads/AdsFixture.h"
 #include "ads/RewardedVideoScript.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

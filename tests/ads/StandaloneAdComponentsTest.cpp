@@ -2,6 +2,7 @@
 #include "ads/AdsFixture.h"
 #include "ads/AppOpenAdController.h"
 #include "ads/GDPRScript.h"
+#include "platform/engine/ReflectionJson.h"
 #include "scenes/AdManagerBuilder.h"
 
 namespace sb::test {

@@ -2,6 +2,7 @@
 // menu's play button, the selection of an auction, and the auction's start.
 #include "analytics/AnalyticsEvents.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/ReflectionJson.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {

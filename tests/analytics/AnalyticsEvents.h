@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/LocalAnalyticsService.h"
 
 namespace sb::test {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "analytics/AnalyticsEvents.h"
+#include "platform/engine/ReflectionJson.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {

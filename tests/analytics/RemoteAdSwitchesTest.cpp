@@ -2,6 +2,7 @@
 
 #include "analytics/GameAnalytics.h"
 #include "core/SceneNames.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/storage/Files.h"
 #include "scenes/SceneKit.h"

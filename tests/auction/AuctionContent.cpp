@@ -6,6 +6,7 @@
 
 #include "auction/ItemCost.h"
 #include "inventory/CardsStatus.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/ui/Image.h"
 #include "tests/auction/AuctionFixture.h"
 

@@ -7,6 +7,7 @@
 
 #include "auction/GameController.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/ReflectionJson.h"
 #include "scenes/AuctionSceneBuilder.h"
 #include "tests/support/GameFixture.h"
 

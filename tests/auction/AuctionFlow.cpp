@@ -2,6 +2,7 @@
 // and the count of the lot, and the first-auction tutorial.
 #include <fmt/format.h>
 
+#include "platform/engine/ReflectionJson.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {

@@ -6,6 +6,7 @@
 #include "auction/BidBoard.h"
 #include "core/SceneNames.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ReflectionJson.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "auction/CustomerBidPopup.h"
+#include "platform/engine/ReflectionJson.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {

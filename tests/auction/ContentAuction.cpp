@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "auction/ItemCost.h"
+#include "platform/engine/ReflectionJson.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {

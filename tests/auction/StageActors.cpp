@@ -5,6 +5,7 @@
 #include "auction/LockWorking.h"
 #include "auction/StageUnits.h"
 #include "core/SoundManager.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"

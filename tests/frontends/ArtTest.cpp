@@ -18,6 +18,7 @@
 #include "frontends/sdl/Art.h"
 #include "frontends/common/Motion.h"
 #include "frontends/sdl/Painter.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

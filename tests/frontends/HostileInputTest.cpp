@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ReflectionJson.h"
 #include "platform/engine/Utf8.h"
 #include "support/GameFixture.h"
 
@@ -64,6 +65,7 @@ struct HostileCase {
     std::vector<std::string> args;  // after --headless; "DATA" is the test's data folder
     std::string input;
     int status;
+    std::string names = {};  // what the answer must name (the option refused), when given
 };
 
 class HostileInput : public GameFixture {};
@@ -101,6 +103,23 @@ TEST_F(HostileInput, EveryHostileLineAnswersAnErrorAtOnce) {
         {"a script that is a folder", {"--data-dir", data, "--script", folder.string()}, "", 1},
         {"a script that is missing", {"--data-dir", data, "--script", (folder / "none").string()}, "", 1},
         {"a data folder that is a file", {"--data-dir", "/dev/null", "--start", "MainMenu"}, "setpref K 1\n", 1},
+        console("a line over 1 MB", "scene" + std::string(1 << 20, ' ')),
+        {"a script that is one endless line",
+         {"--data-dir", data, "--start", "MainMenu", "--script", "/dev/zero"},
+         "",
+         1},
+        {"a content folder that is a file", {"--data-dir", data, "--content-dir", "/dev/null"}, "", 2, "/dev/null"},
+        {"a content folder that is missing", {"--data-dir", data, "--content-dir", (folder / "none").string()}, "", 2},
+        {"a content folder with no content",
+         {"--data-dir", data, "--content-dir", folder.string()},
+         "",
+         2,
+         "holds no content"},
+        {"an unknown option", {"--data-dir", data, "--frobnicate"}, "", 2, "--frobnicate"},
+        {"an option without its value", {"--data-dir", data, "--start"}, "", 2, "--start"},
+        {"a window option without the window", {"--data-dir", data, "--bench"}, "", 2, "--bench"},
+        {"a window size that is not WxH", {"--size", "12", "--data-dir", data}, "", 2, "--size"},
+        {"a seed given as hex", {"--seed", "0x10", "--data-dir", data}, "", 2, "--seed"},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,7 +134,59 @@ TEST_F(HostileInput, EveryHostileLineAnswersAnErrorAtOnce) {
         if (c.status == 2) {
             EXPECT_NE(r.err.find("usage: "), std::string::npos) << r.err;
         }
+        EXPECT_NE(answer.find(c.names), std::string::npos) << answer;
     }
+}
+
+// The simulator's command line is refused the same way, with its own usage.
+TEST_F(HostileInput, ASimulateCommandLineItDoesNotTakeNamesTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* names;
+    } cases[] = {
+        {{"simulate", "--playthroughs", "0"}, "--playthroughs"},
+        {{"simulate", "--threads", "5x"}, "--threads"},
+        {{"simulate", "--styles", "careful,reckless"}, "--styles"},
+        {{"simulate", "--seed", "-1"}, "--seed"},
+        {{"simulate", "--headless"}, "--headless"},
+        {{"--seed", "3", "simulate"}, "--seed"},
+        {{"simulate", "--content-dir", "/dev/null"}, "/dev/null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Result r = RunWith(c.args, "", dataDir);
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: shutterbid simulate"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Help and the version answer at once on standard output, for the program and for `simulate`.
+TEST_F(HostileInput, HelpAndVersionAnswerWithStatusZero) {
+    const struct {
+        std::vector<std::string> args;
+        const char* shows;
+    } cases[] = {
+        {{"--help"}, "--headless"},
+        {{"-h"}, "simulate"},
+        {{"--headless", "--data-dir", dataDir.string(), "--help"}, "--content-dir"},
+        {{"simulate", "--help"}, "--playthroughs"},
+        {{"--version"}, "shutterbid "},
+        {{"simulate", "--version"}, "shutterbid "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + " after " + c.args.front());
+        const Result r = RunWith(c.args, "scene\n", dataDir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("MainMenu"), std::string::npos) << "the game does not start: " << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    const Result version = RunWith({"--version"}, "", dataDir);
+    EXPECT_EQ(version.out, RunWith({"simulate", "--version"}, "", dataDir).out) << "one version";
+    EXPECT_TRUE(version.out.find_first_of("0123456789") != std::string::npos) << version.out;
 }
 
 // Content and saved files under hostile bytes: each row replaces one file of a copy of the

@@ -4,6 +4,7 @@
 
 #include "frontends/common/Motion.h"
 #include "frontends/common/RichText.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb::test {
 namespace {

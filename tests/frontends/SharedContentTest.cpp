@@ -3,6 +3,7 @@
 #include "frontends/simulator/SharedContent.h"
 
 #include "platform/EngineFixture.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

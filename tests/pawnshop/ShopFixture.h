@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ReflectionJson.h"
 #include "support/GameFixture.h"
 
 namespace sb::test {

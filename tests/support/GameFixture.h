@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Inspect.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ReflectionJson.h"
 #include "platform/services/AdServices.h"
 #include "scenes/Game.h"
 

@@ -285,7 +285,7 @@ def main():
     ok &= sweep(binary, shim, "Winning and taking a lot", lambda d: prefs(d, 500), "GamePlay1", win_lot, lot_middle)
     for button in ("HomeBtn", "SelectionBtn"):
         ok &= sweep(binary, shim, "Leaving a won auction by the settings' %s before Continue" % button,
-                    lambda d: prefs(d, 500), "GamePlay1", leave_by(button), paid_out, expect_after=paid_out)
+                    lambda d: prefs(d, 500), "GamePlay1", leave_by(button), expect_after=paid_out)
     # Every kill of the launch on the full folder, and the launch without one, must end whole
     # once there is room: the money with its 600 cards.
     ok &= sweep(binary, shim, "Rolling a journal forward on a folder that fills up", full_folder_with_journal,

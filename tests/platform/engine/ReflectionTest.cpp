@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspect.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/media/Library.h"
 
 #include "platform/EngineFixture.h"
+#include "platform/engine/ReflectionJson.h"
 
 namespace sb {
 namespace {

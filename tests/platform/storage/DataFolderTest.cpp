@@ -194,6 +194,33 @@ TEST_F(DataFolderTest, ARollForwardThatCannotFinishKeepsItsJournalUntilTheNextSa
     EXPECT_EQ(memory->Files().count(DataFolder::kJournalFile), 0u);
 }
 
+// On a full folder a sale's step fails and stays held; a short line (an analytics event) that
+// still fits is appended, but says nothing of the step: the notice stays until the step is written.
+TEST_F(DataFolderTest, ALineThatFitsKeepsTheNoticeWhileAFailedStepIsUnsaved) {
+    auto memory = std::make_shared<MemoryStorage>();
+    DataFolder data(memory);
+    memory->capacity = 64;
+    const std::string cards(200, 'c');
+    {
+        SaveStep step(data);
+        data.Write("prefs.json", "money 1224");
+        data.Write("cardsData.json", cards);
+        EXPECT_FALSE(step.Commit());
+    }
+    ASSERT_FALSE(data.Problem().empty());
+    EXPECT_TRUE(data.Append("analytics-events.jsonl", "{}\n"));
+    EXPECT_FALSE(data.Problem().empty()) << "the sale is still unsaved";
+    EXPECT_TRUE(data.Outstanding());
+
+    memory->capacity = 0;
+    EXPECT_TRUE(data.Append("analytics-events.jsonl", "{}\n"));
+    EXPECT_FALSE(data.Problem().empty()) << "an append does not write the step either";
+    EXPECT_TRUE(data.Write("SellingItemData.json", "slot"));
+    EXPECT_EQ(data.Problem(), "");
+    EXPECT_EQ(memory->Files().at("prefs.json"), "money 1224");
+    EXPECT_EQ(memory->Files().at("cardsData.json"), cards);
+}
+
 // A journal whose removal failed is never rolled over files written after it: the next launch
 // finds the newest money.
 TEST_F(DataFolderTest, AJournalWhoseRemovalFailedIsNeverRolledOverLaterWrites) {
