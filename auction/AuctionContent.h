@@ -1,6 +1,7 @@
 // One auction's content (content/auctions/GamePlayN.json) as plain values, with every assumption
 // of the auction controller checked once, when the scene is built; a rejected file yields errors
-// that name the field.
+// that name the field. An auction that describes a pool has its lot, ladder and customers' price
+// lists drawn from it here, from the run's seeded random numbers (AuctionLot.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ struct AuctionLotItem {
     int32_t itemCost = 0;
     float rect[4] = {0, 0, 96, 96};  // x, y, w, h inside the storage unit's lot
     Vec3 search;                     // world position of the search animation, canvas pixels
+    bool rare = false;               // a rare find of the pool: its collection is a moment of its own
 };
 
 struct AuctionCustomer {
@@ -29,6 +31,7 @@ struct AuctionCustomer {
     Vec3 to;    // where the customer stops, world position
     std::string trigger;
     std::vector<int32_t> CustomerPrice;
+    std::string character;  // the character its price list was drawn from; empty when authored
 };
 
 struct AuctionContent {
@@ -41,11 +44,24 @@ struct AuctionContent {
     std::vector<std::string> EmpryBalanceText;
     std::string CharacterText, Character2Text, Character3Text, Character4Text;
     Vec3 padlock, cutter, shutter;  // local to the storage unit, canvas pixels
+    // "authored" for a lot played as written, else the pool's kind of lot that was drawn.
+    std::string lotKind = "authored";
+
+    // What the lot's cards pay, at their catalogue values (saturating).
+    int32_t LotWorth() const;
 };
 
 struct ContentError {
     std::string field;
     std::string what;
+};
+
+// What decides how an auction's lot comes about when the scene is built.
+struct AuctionDraw {
+    // The auction was won before: a lot is drawn from its pool with its "reentry" (the unit was
+    // picked over). Until then a file's authored "lot" (the first auction's, which the tutorial
+    // speaks of) is played as written.
+    bool wonBefore = false;
 };
 
 // How many bidding voices the scene's sound service has: a phrase index is a voice index.
@@ -58,9 +74,19 @@ struct AuctionVoices {
 // label "BidAmount{i}", so the female customer is the second one.
 inline constexpr size_t kFemaleCustomer = 1;
 
-// Reads `auction` against the item catalogue; false (with every error found) when the content
-// breaks an assumption of the controller.
-bool ReadAuctionContent(const Json& auction, const Json& catalogue, const AuctionVoices& voices, AuctionContent& out,
-                        std::vector<ContentError>& errors);
+// Reads `auction` against the item catalogue and the shared lot settings (`lots`,
+// content/auctions/Lots.json: the layouts of the lot sizes and the customers' characters; null
+// when absent) and draws its lot from its pool where it has one. False (with every error found)
+// when the content breaks an assumption of the controller. Never throws: a value of the wrong
+// type is an error naming its field like any other.
+bool ReadAuctionContent(const Json& auction, const Json& catalogue, const Json* lots, const AuctionVoices& voices,
+                        const AuctionDraw& draw, AuctionContent& out, std::vector<ContentError>& errors);
+// The catalogue's name and value of item `id`; false when it has no such item or no valid value.
+bool CatalogueItem(const Json& catalogue, const std::string& id, std::string& name, int32_t& value);
+
+inline bool ReadAuctionContent(const Json& auction, const Json& catalogue, const AuctionVoices& voices,
+                               AuctionContent& out, std::vector<ContentError>& errors) {
+    return ReadAuctionContent(auction, catalogue, nullptr, voices, AuctionDraw{}, out, errors);
+}
 
 }  // namespace sb

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "auction/GameController.h"
+#include "auction/ItemCost.h"
 #include "core/Money.h"
+#include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/media/Animation.h"
+#include "platform/media/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -29,6 +34,11 @@ void BidBoard::Start() {
     for (GameObject* m : LeaderMarks) Show(m, false);
     // The closing calls' row shows once the calls begin.
     if (CallText) Show(CallText->gameObject()->parent(), false);
+    if (Searched) Show(Searched->gameObject(), false);
+    Show(RareFind, false);
+    Show(RareFlash, false);
+    if (ScoreValue) gainColor = ScoreValue->color;
+    if (ScoreLabel) gainLabel = ScoreLabel->text;
     ShowHolder();
 }
 
@@ -73,6 +83,7 @@ void BidBoard::Call(int32_t n) {
     Say(CallText, kCalls[n]);
     for (size_t i = 0; i < CallPips.size(); ++i)
         if (CallPips[i]) CallPips[i]->color.a = static_cast<int32_t>(i) < n ? 1.f : 0.25f;
+    if (Searched) Show(Searched->gameObject(), false);
     if (n == 3 && holder == kPlayer) {
         Show(SoldStamp, true);
         Say(SoldText, "Sold to you for " + money::Format(currentBid) + "!");
@@ -101,9 +112,76 @@ Routine BidBoard::ShowLost() {
     Show(LostPanel, true);
     Say(LostText, holder >= 0 ? "Sold to " + holderName + "\nfor " + money::Format(currentBid)
                               : "Sold for " + money::Format(currentBid));
+    Say(LostWorth, "The lot was worth " + money::Format(lotWorth));
+}
+
+void BidBoard::Counting() {
+    const int32_t at = counted++;
+    for (size_t i = 0; i < RareAt.size(); ++i)
+        if (RareAt[i] == at) {
+            ++rareShown;
+            StartCoroutine(ShowRareFind(i < RareNames.size() ? RareNames[i] : std::string()));
+        }
+}
+
+Routine BidBoard::ShowRareFind(std::string name) {
+    Show(RareFind, true);
+    Say(RareFindText, "RARE FIND!\n" + name);
+    if (RareFind)
+        if (auto* a = RareFind->GetComponent<Animation>()) a->Play("RareFindAnim");
+    Show(RareFlash, true);
+    if (RareFlash)
+        if (auto* a = RareFlash->GetComponent<Animation>()) a->Play("RareFindFlash");
+    // Through the scene's sound service, so that it follows the player's sound setting.
+    if (auto* s = SoundManager::instance; s && RareSound && RareSound->clip) s->PlayOtherEffect(RareSound->clip);
+    const int32_t mine = rareShown;
+    co_await WaitForSecondsRealtime{kRareSeconds};
+    // A later find keeps the banner for its own time.
+    if (mine != rareShown) co_return;
+    Show(RareFind, false);
+    Show(RareFlash, false);
+}
+
+// The additions that make the bidding readable, from the controller's own fields.
+void BidBoard::ShowReadable() {
+    if (!controller) return;
+    const GameController& gc = *controller;
+    const auto& ladder = gc.BidingAmount;
+    // Labels change only when what they show does (the window repaints a label that changed).
+    if (BidLabel && gc.BiddingStart && gc.BidAmountIncrease >= 0 &&
+        static_cast<size_t>(gc.BidAmountIncrease) < ladder.size() && gc.BidAmountIncrease != bidShown) {
+        bidShown = gc.BidAmountIncrease;
+        BidLabel->text = "BID " + money::Format(ladder[static_cast<size_t>(bidShown)]);
+    }
+    // What the searches found: only before the bidding opens (the collection shows the popups
+    // again, and removes the items as it counts them).
+    if (!gc.BiddingStart) {
+        found.resize(gc.bidItems.size(), -1);
+        for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
+            GameObject* popup = gc.BidItemPopups[i];
+            if (found[i] >= 0 || !popup || !popup->activeInHierarchy() || !gc.bidItems[i]) continue;
+            if (const auto* cost = gc.bidItems[i]->GetComponent<ItemCost>()) found[i] = cost->itemCost;
+        }
+        int32_t sum = 0, count = 0;
+        for (int32_t v : found)
+            if (v >= 0) sum = money::Add(sum, v), ++count;
+        if (Searched && count > foundShown) {
+            foundShown = count;
+            Show(Searched->gameObject(), true);
+            Searched->text = "Approx. " + money::Format(sum) + " for " + std::to_string(count) + " of " +
+                             std::to_string(found.size()) + (found.size() == 1 ? " item" : " items");
+        }
+    }
+    if (ScoreValue && !scoreShown && !ScoreValue->text.empty()) {
+        scoreShown = true;
+        const bool loss = gc.ScoreValueNumber < 0;
+        ScoreValue->color = loss ? lossColor : gainColor;
+        if (ScoreLabel && !lossLabel.empty()) ScoreLabel->text = loss ? lossLabel : gainLabel;
+    }
 }
 
 void BidBoard::Update() {
+    ShowReadable();
     const double now = Engine::Get().time;
     const size_t items = std::min({ItemPopups.size(), ItemPrices.size(), Estimates.size()});
     for (size_t i = 0; i < items; ++i) {
@@ -157,6 +235,20 @@ void BidBoard::Reflect(Reflector& r) {
     r.Field("Estimates", Estimates);
     r.Field("LostPanel", LostPanel);
     r.Field("LostText", LostText);
+    r.Field("LostWorth", LostWorth);
+    r.Field("lotWorth", lotWorth);
+    r.Field("lotKind", lotKind);
+    r.Field("BidLabel", BidLabel);
+    r.Field("Searched", Searched);
+    r.Field("found", found);
+    r.Field("RareFind", RareFind);
+    r.Field("RareFindText", RareFindText);
+    r.Field("RareFlash", RareFlash);
+    r.Field("RareSound", RareSound);
+    r.Field("RareNames", RareNames);
+    r.Field("rareShown", rareShown);
+    r.Field("RareAt", RareAt);
+    r.Field("counted", counted);
     r.Field("currentBid", currentBid);
     r.Field("holder", holder);
     r.Field("holderName", holderName);

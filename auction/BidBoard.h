@@ -1,8 +1,10 @@
 // What the bidding shows beside the auctioneer's calls, so that a player can follow it: the bid
 // that stands and who holds it (the leading customer framed, or "You"), when the bid button is
 // live again, the closing calls as a stamp, the lot sold to the player with the coins going into
-// the wallet, and the lot sold to a customer with the way back to the auctions. It only shows:
-// the auction controller tells it what happened, and no timing or money depends on it.
+// the wallet, and the lot sold to a customer with the way back to the auctions; the amount the bid
+// button bids, what the searches found so far, what a lost lot was worth, a loss on the score
+// panel in red, and a rare find as it is counted. It only shows: the auction controller tells it
+// what happened (or it reads the controller), and no timing or money depends on it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,10 +13,13 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
 
 namespace sb {
 
+class AudioSource;
 class Button;
+class GameController;
 class Image;
 class Text;
 
@@ -44,6 +49,31 @@ public:
     std::vector<Text*> Estimates;
     GameObject* LostPanel = nullptr;  // who bought the lot, and the way back
     Text* LostText = nullptr;
+    Text* LostWorth = nullptr;  // what the lot's cards would have paid
+    int32_t lotWorth = 0;
+    std::string lotKind;  // the kind of lot drawn ("authored" for a lot played as written), for tools
+
+    const GameController* controller = nullptr;  // read, never driven
+    Text* BidLabel = nullptr;                    // the bid button's caption: "BID" and the amount asked
+    Text* Searched = nullptr;                    // "Approx. $X for k of N items"
+    std::vector<int32_t> found;                  // per lot item, the appraisal its search showed; -1 before
+    int32_t bidShown = -1, foundShown = 0;       // what the bid button and the searches' total show
+    bool scoreShown = false;                     // the profit's colour and caption are set
+    Text* ScoreValue = nullptr;                  // the score panel's profit, red when it is a loss
+    Text* ScoreLabel = nullptr;
+    Color gainColor, lossColor;
+    std::string gainLabel, lossLabel;
+    // The rare finds of the lot, and their moment when one is counted: a banner, a flash, a sound.
+    // The collection counts the lot's items in their order: `RareAt` are the places of the finds.
+    std::vector<int32_t> RareAt;
+    std::vector<std::string> RareNames;
+    int32_t counted = 0;
+    GameObject* RareFind = nullptr;
+    Text* RareFindText = nullptr;
+    GameObject* RareFlash = nullptr;
+    AudioSource* RareSound = nullptr;  // holds the moment's clip; played through the sound service
+    int32_t rareShown = 0;
+    static constexpr float kRareSeconds = 2.5f;  // real seconds, so a skipped count still shows it
 
     int32_t currentBid = 0;
     int32_t holder = kNobody;  // kPlayer, kNobody or a customer's index
@@ -65,9 +95,13 @@ public:
     void Call(int32_t n);
     void Paid(int32_t walletBefore, int32_t price);
     void Lost();
+    // The collection shows the next item of the lot as it counts it.
+    void Counting();
 
 private:
     Routine ShowLost();
+    Routine ShowRareFind(std::string name);
+    void ShowReadable();
     void ShowHolder();
     double idleFrom = 0, liveAt = 0;
     double paidAt = -1;

@@ -88,6 +88,7 @@ Routine GameController::CollectItems() {
         SetActive(popup, true);
         if (auto* s = SoundManager::instance) s->PlayOtherEffect(s->ItemAmountPopupSound);
         PlayClip(popup, "ItemPricePopupAnim");
+        if (bidBoard) bidBoard->Counting();
         co_await WaitForSeconds{1.f};
         GameObject* item = bidItems.front();
         auto* cost = item ? item->GetComponent<ItemCost>() : nullptr;

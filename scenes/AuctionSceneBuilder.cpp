@@ -12,12 +12,15 @@
 #include "auction/ItemCost.h"
 #include "auction/LockCutterAnimationController.h"
 #include "auction/LockWorking.h"
+#include "core/PrefKeys.h"
 #include "core/SoundManager.h"
 #include "inventory/TakeItemsToInventary.h"
 #include "menus/SettingPopup.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ReflectionJson.h"
 #include "platform/media/Animation.h"
+#include "platform/media/Audio.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Image.h"
 #include "scenes/LayoutHelpers.h"
 #include "scenes/RewardOffersBuilder.h"
@@ -101,6 +104,25 @@ void BuildUnavailable(Scene& scene) {
     text->color = {1, 1, 1, 1};
 }
 
+// The shared lot settings, read only by an auction that draws its lot from a pool.
+const Json* LotsFile(const Json& auction) {
+    return auction.is_object() && auction.contains("pool") ? Engine::Get().library.ContentFile("auctions/Lots.json")
+                                                           : nullptr;
+}
+
+// How this entry's lot comes about: whether the auction was won before ("GamePlay{n}" with
+// "LockAuction{n}" set by its payout).
+AuctionDraw DrawFor(const std::string& sceneName) {
+    AuctionDraw draw;
+    const std::string prefix = "GamePlay";
+    if (sceneName.rfind(prefix, 0) == 0) {
+        const std::string number = sceneName.substr(prefix.size());
+        if (!number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos)
+            draw.wonBefore = Prefs::GetInt(keys::LockAuction(std::stoi(number))) == 1;
+    }
+    return draw;
+}
+
 void Bind(GameObject* o, Component* target, const char* operation, std::vector<Arg> args = {}) {
     if (!o) return;
     if (auto* b = o->GetComponent<Button>()) b->AddListener(target, operation, std::move(args));
@@ -132,7 +154,34 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     if (GameObject* wallet = kit.Obj("Canvas/Wallet")) board->walletPosition = wallet->position();
     board->LostPanel = kit.Obj(at + "LostPanel");
     board->LostText = kit.Get<Text>(at + "LostPanel/Text");
+    board->LostWorth = kit.Get<Text>(at + "LostPanel/Worth");
+    board->lotWorth = content.LotWorth();
+    board->lotKind = content.lotKind;
     AddBackToSelection(kit, at + "LostPanel/BackButton");
+
+    // What makes the bidding readable: the bid button's amount, the searches' total, a loss in red.
+    board->controller = &gc;
+    board->BidLabel = kit.Get<Text>("Canvas/BidUiPanal/BidButton/Label");
+    board->Searched = kit.Get<Text>(at + "Searched");
+    board->ScoreValue = gc.ScoreValue;
+    board->ScoreLabel = kit.Get<Text>("Canvas/FinalScorePanal/ScoreLabel");
+    const Json& settings = kit.Member("readable");
+    const bool hasSettings = settings.is_object();
+    board->lossColor = SceneKit::ParseColor(
+        hasSettings && settings.contains("lossColor") ? settings["lossColor"] : Json(), {0.91f, 0.3f, 0.24f, 1});
+    if (hasSettings && settings.contains("lossLabel"))
+        board->lossLabel = kit.String(settings, "lossLabel", "readable.lossLabel");
+
+    // A rare find's moment when the collection counts it.
+    board->RareFind = kit.Obj(at + "RareFind");
+    board->RareFindText = kit.Get<Text>(at + "RareFind/Text");
+    board->RareFlash = kit.Obj(at + "RareFlash");
+    board->RareSound = kit.Get<AudioSource>(at + "RareFind");
+    for (size_t i = 0; i < content.lot.size() && i < gc.bidItems.size(); ++i)
+        if (content.lot[i].rare) {
+            board->RareAt.push_back(static_cast<int32_t>(i));
+            board->RareNames.push_back(content.lot[i].name);
+        }
 
     // Under each item's name, the estimate its price search found.
     for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
@@ -197,7 +246,8 @@ void BuildAuctionSceneFrom(Scene& scene, const Json* auction, const std::string&
         const Json* catalogue = Engine::Get().library.ContentFile("items.json");
         AuctionVoices voices;
         if (sound) voices = {sound->MaleVoicesAmountAvailable.size(), sound->FamaleVoicesAmountAvailable.size()};
-        ReadAuctionContent(*auction, catalogue ? *catalogue : Json::object(), voices, content, errors);
+        ReadAuctionContent(*auction, catalogue ? *catalogue : Json::object(), LotsFile(*auction), voices,
+                           DrawFor(scene.name()), content, errors);
     }
     if (!errors.empty()) {
         for (const auto& e : errors) Log::Error("content/" + file + ": " + e.field + " " + e.what);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the game's screens, drawn by the window without a display:
 #   tools/screenshots.sh OUTDIR
-# Writes OUTDIR/00-consent.png ... 15-pawn-shop-priced.png. Each tour starts from a fresh data
+# Writes OUTDIR/00-consent.png ... 17-rare-find.png. Each tour starts from a fresh data
 # folder and reaches its screens with the mouse, as a player does; a tour that cannot go on
 # says where it stopped.
 # SHUTTERBID=path/to/shutterbid picks the program (default: build/shutterbid).
@@ -21,14 +21,14 @@ trap '[[ -n "${KEEP_WORK:-}" ]] || rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # tour NAME [START]: runs the script on standard input in a fresh data folder, from --start
-# START or, without one, from the splash as a new player's first run.
+# START or, without one, from the splash as a new player's first run; seed 7 unless SEED says.
 tour() {
   local name="$1" start=()
   [[ $# -gt 1 ]] && start=(--start "$2")
   mkdir -p "$work/$name" "$work/cache"
   ln -sfn "$work/cache" "$work/$name/cache"  # the spoken clips are made once for every tour
   cat > "$work/$name.script"
-  if ! "$bin" --data-dir "$work/$name" --seed 7 "${start[@]}" --script "$work/$name.script" \
+  if ! "$bin" --data-dir "$work/$name" --seed "${SEED:-7}" "${start[@]}" --script "$work/$name.script" \
       > "$work/$name.out" 2> "$work/$name.err"; then
     echo "tour $name stopped: $(grep -h '^error:' "$work/$name.out" | head -1)" >&2
   fi
@@ -151,6 +151,46 @@ wait 0.5
 screenshot $out/11-auction-lost.png
 click BackToSelection.BackBtnPress
 $(reach SelectionScene)
+SCRIPT
+
+# Each entry puts up a lot of its own: the player looks in and leaves; at seed 7 the second
+# entry's lot is worth less than its price, and won, it shows a loss (the tour prints the lot's
+# worth and ladder). The next tour's seed puts up a rare find.
+tour draws SelectionScene <<SCRIPT
+$prelude
+net none
+setpref LockAuction1 1
+wait 0.5
+until 5 click SelectionScene.LevelBtnPress 1
+reach GamePlay2
+wait 1
+goto SelectionScene
+reach SelectionScene
+wait 0.5
+until 5 click SelectionScene.LevelBtnPress 1
+reach GamePlay2
+get BidBoard.lotWorth
+get GameController.BidingAmount
+until 90 try click GameController.BidBtnPress ; check BidBoard.SoldStamp
+until 30 click GameController.CollectAllItemBtnPress
+until 20 see GameController.ContinueBtnPress
+wait 0.5
+screenshot $out/16-score-panel-loss.png
+SCRIPT
+
+SEED=1 tour find SelectionScene <<SCRIPT
+$prelude
+net none
+setpref LockAuction1 1
+wait 0.5
+until 5 click SelectionScene.LevelBtnPress 1
+reach GamePlay2
+get BidBoard.RareNames
+until 90 try click GameController.BidBtnPress ; check BidBoard.SoldStamp
+until 30 click GameController.CollectAllItemBtnPress
+until 20 check BidBoard.RareFind
+wait 0.4
+screenshot $out/17-rare-find.png
 SCRIPT
 
 # Twelve items and twelve slots in the pawn shop: more than either list shows at once.

@@ -29,33 +29,92 @@ const char* StyleName(Style style) {
             return "random";
         case Style::Trader:
             return "trader";
+        case Style::Appraiser:
+            return "appraiser";
+        case Style::Bidder:
+            return "bidder";
+        case Style::Sniper:
+            return "sniper";
+        case Style::AdFree:
+            return "adfree";
+        case Style::Oracle:
+            return "oracle";
+        case Style::Replayer:
+            return "replayer";
     }
     return "careful";
 }
 
 bool ParseStyle(const std::string& name, Style& out) {
-    for (Style s : {Style::Careful, Style::Greedy, Style::Random, Style::Trader})
+    for (Style s : kAllStyles)
         if (name == StyleName(s)) return out = s, true;
     return false;
+}
+
+const char* OutcomeName(EntryOutcome outcome) {
+    switch (outcome) {
+        case EntryOutcome::Won:
+            return "won";
+        case EntryOutcome::Lost:
+            return "lost";
+        case EntryOutcome::Passed:
+            return "passed";
+        case EntryOutcome::OutOfFunds:
+            return "outOfFunds";
+        case EntryOutcome::Fault:
+            return "fault";
+    }
+    return "lost";
+}
+
+int32_t AuctionRecord::Net() const {
+    if (!entered) return 0;
+    if (!won) return Saturate(-static_cast<int64_t>(fee));
+    return Saturate(static_cast<int64_t>(payout) + shopSales - price - fee);
+}
+
+int32_t AuctionRecord::ReentryNet() const {
+    int64_t sum = 0;
+    for (const auto& e : entries)
+        if (e.reentry && e.outcome == EntryOutcome::Won) sum += static_cast<int64_t>(e.payout) + e.shopSales - e.price;
+    return Saturate(sum);
+}
+
+int AuctionRecord::Reentries() const {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.reentry; }));
 }
 
 namespace {
 
 // What the careful styles expect to get back for a lot, as a multiple of its value: the better
-// payout of the take-to-inventory panel (+40 %), the one they take.
+// payout of the take-to-inventory panel (+40 %), the one they take; the plain one (+20 %) for a
+// player who never watches a video.
 constexpr double kWorthFactor = 1.4;
+constexpr double kPlainWorthFactor = 1.2;
 // How often a style looks at the screen: every few frames while it bids or searches, as a player
 // would; less often while it waits for a panel or a hint (a look is a walk over the scene).
 constexpr long kPoll = 6;
 constexpr long kWaitPoll = 15;
-constexpr double kGiveUpSeconds = 4 * 3600;  // a playthrough this long is a fault of the game
-constexpr int kAttempts = 3;                 // entries into one auction before a style gives up
+constexpr double kGiveUpSeconds = 6 * 3600;  // a playthrough this long is a fault of the game
+// A style gives up an auction after three entries that went against it — it bid and was outbid,
+// or could not pay the bid it wanted — or after eight entries in all. Entries after the first are
+// free and each meets a newly drawn lot, so passing a lot it judged not worth the price (a trap)
+// is a choice, not a defeat; the cap on all entries ends a search for a lot it never finds.
+constexpr int kAttempts = 3;
+constexpr int kEntries = 8;
 constexpr double kStallSeconds = 90;         // bidding with no bid wanted this long: pass
 // Looked at (a cheap inspection) before the press that walks the scene for its button.
 constexpr const char* kCollect = "GameController.CollectAllItemsBtn";
 constexpr const char* kContinue = "GameController.ContinueBtn";
+// Looked at before every step of frames: made once, not for each look.
+const std::string kAdShowing = "AdsSandbox.showing";
 
-enum class Outcome { Won, Lost, Passed, Fault };
+// A number for the console, as short as it reads ("5", "0.5").
+std::string Number(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
 
 class Driver {
 public:
@@ -123,9 +182,33 @@ private:
         if (line.rfind("press ", 0) == 0 || line.rfind("slide ", 0) == 0) Frames(1);
     }
     void Frames(long n) {
+        Account(n);
         console->StepFrames(n);
         pendingFrames += n;
         result.frames += n;
+    }
+    // Books the frames about to be stepped to what the screen shows as they start: an ad over
+    // everything, else the loading scene, else the part of the auction the style is in. An ad is
+    // counted when it is first seen, so two ads closer together than one look count as one.
+    void Account(long n) {
+        const double seconds = static_cast<double>(n) / 60.0;
+        const ValueRef v = Ref(kAdShowing);
+        const std::string* showing = v.As<std::string>();
+        if (showing && !showing->empty()) {
+            if (!adOnScreen) ++result.adsSeen;
+            adOnScreen = true;
+            result.time.ads += seconds;
+            return;
+        }
+        adOnScreen = false;
+        if (Scene() == "LoadingScene")
+            result.time.loading += seconds;
+        else if (phase == Phase::Bidding)
+            result.time.bidding += seconds;
+        else if (phase == Phase::Collection)
+            result.time.collection += seconds;
+        else
+            result.time.other += seconds;
     }
     // Steps until `done` holds, looking every `poll` frames, for at most `seconds`.
     template <class F>
@@ -202,7 +285,7 @@ private:
         return v && v.ops->element(v.ptr, 0, first);
     }
     bool NoAdShowing() {
-        const ValueRef v = Ref("AdsSandbox.showing");
+        const ValueRef v = Ref(kAdShowing);
         if (const std::string* s = v.As<std::string>()) return s->empty();
         return v && v.ToJson() == Json("");
     }
@@ -212,8 +295,10 @@ private:
     bool Reach(const std::string& scene, double seconds = 20) {
         if (!Until([&] { return Scene() == scene; }, seconds, 6)) return Fail("did not reach " + scene);
         Frames(1);  // the scene's first frame: its controllers start
-        // A full-screen ad holds the game until it has closed; the player acts after it.
-        if (!Until([&] { return NoAdShowing(); }, 10, 1)) return Fail("a full-screen ad stayed over " + scene);
+        // A full-screen ad holds the game until it has closed; the player acts after it, at its
+        // next look (the game resumes a frame after the ad's close).
+        if (!Until([&] { return NoAdShowing() && !engine->applicationPaused(); }, AdLimit()))
+            return Fail("a full-screen ad stayed over " + scene);
         return true;
     }
     bool Fail(const std::string& why) {
@@ -227,14 +312,18 @@ private:
         Fail(why);
         return std::move(result);
     }
+    double AdLimit() const { return std::max(options.adSeconds, options.videoSeconds) + 10.0; }
     bool failed() const { return result.failed || result.frames > std::lround(kGiveUpSeconds * 60); }
     uint32_t Draw(uint32_t below) { return below == 0 ? 0 : static_cast<uint32_t>(rng() % below); }
 
     // ---- The whole game ----------------------------------------------------------------------
 
     void PlayAll() {
-        // The sandbox's full-screen ads end by themselves at once and rewarded ones pay.
-        for (const char* line : {"net lan", "ads showSeconds 0", "ads rewardSeconds 0", "ads end completed"})
+        // The sandbox's full-screen ads end by themselves and rewarded ones pay, after the time a
+        // player sits through them.
+        for (const std::string& line :
+             {std::string("net lan"), "ads showSeconds " + Number(options.adSeconds),
+              "ads rewardSeconds " + Number(options.videoSeconds), std::string("ads end completed")})
             if (!Cmd(line)) return;
         // A new player: the consent form, the welcome and its starting money, the play button.
         if (!Until([&] { return TryPress("AdsSandbox.Consent"); }, 15)) return void(Fail("no consent form"));
@@ -242,30 +331,71 @@ private:
         if (!Until([&] { return TryPress("MainMenu.OkBtnPress"); }, 40, kWaitPoll)) return void(Fail("no welcome"));
         if (!Cmd("press MainMenu.PlayBtn") || !Reach("SelectionScene")) return;
 
-        for (int n = 0; n < kAuctions; ++n) {
+        const int auctions = std::clamp(options.auctions, 0, kAuctions);
+        for (int n = 0; n < auctions; ++n) {
             AuctionRecord& rec = result.auctions[static_cast<size_t>(n)];
             rec.walletBefore = Wallet();
-            Outcome outcome = Outcome::Lost;
-            while (outcome != Outcome::Won && rec.attempts < kAttempts && !failed()) {
+            EntryOutcome outcome = EntryOutcome::Lost;
+            int defeats = 0;
+            while (outcome != EntryOutcome::Won && defeats < kAttempts && rec.attempts < kEntries && !failed()) {
                 if (!EnterAuction(n, rec)) return;
+                rec.entered = true;
                 ++rec.attempts;
-                outcome = PlayAuction(n, rec);
-                if (outcome == Outcome::Fault) return;
-                if (outcome == Outcome::Passed && !Reach("SelectionScene")) return;
-                if (outcome == Outcome::Lost && !BackToSelection()) return;
+                rec.entries.emplace_back();
+                outcome = PlayEntry(rec, rec.entries.back());
+                if (outcome == EntryOutcome::Fault) return;
+                const EntryRecord& e = rec.entries.back();
+                if (outcome == EntryOutcome::OutOfFunds || (outcome == EntryOutcome::Lost && e.bids > 0)) ++defeats;
             }
-            if (outcome != Outcome::Won) {
-                if (result.stoppedBy.empty())
-                    result.stoppedBy =
-                        "auction " + std::to_string(n + 1) + ": not won in " + std::to_string(kAttempts) + " entries";
+            if (outcome != EntryOutcome::Won) {
+                if (failed()) return;  // a fault, told as one when the playthrough ends
+                if (result.stoppedBy.empty()) {
+                    result.stopKind = defeats >= kAttempts ? "outbid" : "noLot";
+                    result.stoppedBy = "auction " + std::to_string(n + 1) + ": not won in " +
+                                       std::to_string(rec.attempts) + " entries (" + std::to_string(defeats) +
+                                       " outbid or short of money)";
+                }
                 return;
             }
-            if (!AfterAuction(rec)) return;
+            const EntryRecord& win = rec.entries.back();
             rec.won = true;
+            rec.price = win.price;
+            rec.lotValue = win.lotValue;
+            rec.shownValue = win.shownValue;
+            rec.payout = win.payout;
+            rec.shopSales = win.shopSales;
             rec.walletAfter = Wallet();
             rec.gameSeconds = engine->realtime;
             result.finished = n + 1;
+            // The replayer enters every auction it won once more, free of charge, before it
+            // goes on: what a won auction is worth a second time.
+            if (style == Style::Replayer) {
+                if (!EnterAuction(n, rec)) return;
+                rec.entries.emplace_back();
+                rec.entries.back().reentry = true;
+                if (PlayEntry(rec, rec.entries.back()) == EntryOutcome::Fault) return;
+            }
         }
+    }
+
+    // One entry into the auction scene, played to the selection screen again.
+    EntryOutcome PlayEntry(AuctionRecord& rec, EntryRecord& entry) {
+        const int n = LevelOf(rec);
+        EntryOutcome outcome = PlayAuction(n, rec, entry);
+        entry.outcome = outcome;
+        phase = Phase::Other;
+        switch (outcome) {
+            case EntryOutcome::Won:
+                return AfterAuction(entry) ? outcome : EntryOutcome::Fault;
+            case EntryOutcome::Lost:
+                return BackToSelection() ? outcome : EntryOutcome::Fault;
+            case EntryOutcome::Passed:
+            case EntryOutcome::OutOfFunds:
+                return Reach("SelectionScene") ? outcome : EntryOutcome::Fault;
+            case EntryOutcome::Fault:
+                break;
+        }
+        return EntryOutcome::Fault;
     }
 
     bool EnterAuction(int n, AuctionRecord& rec) {
@@ -275,6 +405,7 @@ private:
         if (Pref("ButtonStatesCheck" + index) == 0) {
             rec.fee = Int("SelectionScene.LevelAmount[" + index + "]");
             if (Wallet() < rec.fee) {
+                result.stopKind = "fee";
                 result.stoppedBy = "auction " + std::to_string(n + 1) + ": the entry fee $" + std::to_string(rec.fee) +
                                    " is more than the wallet $" + std::to_string(Wallet());
                 return false;
@@ -295,12 +426,14 @@ private:
     // ---- One auction -------------------------------------------------------------------------
 
     // The items this style searches, in the order it taps them.
-    std::vector<int> SearchPlan(int lotSize) {
-        std::vector<int> order(static_cast<size_t>(lotSize));
+    std::vector<int> SearchPlan(int items) {
+        std::vector<int> order(static_cast<size_t>(items));
         std::iota(order.begin(), order.end(), 0);
         for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[Draw(static_cast<uint32_t>(i))]);
         switch (style) {
             case Style::Greedy:
+            case Style::Bidder:
+            case Style::Oracle:
                 order.clear();
                 break;
             case Style::Random:
@@ -308,20 +441,53 @@ private:
                 break;
             case Style::Careful:
             case Style::Trader:
+            case Style::Appraiser:
+            case Style::Sniper:
+            case Style::AdFree:
+            case Style::Replayer:
                 break;
         }
         return order;
     }
 
-    bool WantsBid(int32_t asked, int32_t estimate) {
+    // What the style makes of the lot from the appraisals it saw: most styles take their mean
+    // for every item; the appraiser counts what it saw as seen and values each item it did not
+    // see at the lower median of those it saw, so that one rare find is not taken for the lot.
+    int32_t Estimate(const std::vector<int32_t>& seen, int items) const {
+        if (seen.empty()) return 0;
+        const int64_t count = static_cast<int64_t>(seen.size());
+        int64_t sum = 0;
+        for (int32_t v : seen) sum += v;
+        if (style != Style::Appraiser) return Saturate(sum * items / count);
+        std::vector<int32_t> sorted = seen;
+        std::sort(sorted.begin(), sorted.end());
+        const int64_t lowerMedian = sorted[(sorted.size() - 1) / 2];
+        return Saturate(sum + std::max<int64_t>(0, items - count) * lowerMedian);
+    }
+
+    // Whether the style bids the asked amount (ladder index `index` of `size`).
+    bool WantsBid(int32_t asked, int index, int size, const EntryRecord& entry) {
+        const auto below = [&](int64_t value, double factor) {
+            return asked <= Wallet() && asked < Saturate(std::llround(static_cast<double>(value) * factor));
+        };
         switch (style) {
             case Style::Greedy:
+            case Style::Bidder:
                 return true;
             case Style::Random:
                 return Draw(2) == 0;
             case Style::Careful:
             case Style::Trader:
-                return asked <= Wallet() && asked < static_cast<int32_t>(std::lround(estimate * kWorthFactor));
+            case Style::Appraiser:
+            case Style::Replayer:
+                return below(entry.estimate, kWorthFactor);
+            case Style::AdFree:
+                return below(entry.estimate, kPlainWorthFactor);
+            case Style::Sniper:
+                // Lets the customers bid the ladder up and comes in only at an amount that wins.
+                return index >= size - 2 && below(entry.estimate, kWorthFactor);
+            case Style::Oracle:
+                return below(entry.trueValue, kWorthFactor);
         }
         return false;
     }
@@ -341,35 +507,43 @@ private:
         return static_cast<int32_t>(v);
     }
 
-    Outcome PlayAuction(int n, AuctionRecord& rec) {
+    EntryOutcome PlayAuction(int n, AuctionRecord& rec, EntryRecord& entry) {
         const Json ladderJson = Get("GameController.BidingAmount");
         const Json items = Get("GameController.bidItems");
         if (!ladderJson.is_array() || ladderJson.empty() || !items.is_array())
-            return Fail("no auction"), Outcome::Fault;
+            return Fail("no auction"), EntryOutcome::Fault;
         const std::vector<int32_t> ladder = ladderJson.get<std::vector<int32_t>>();
-        rec.ladder = ladder;
         const int L = static_cast<int>(ladder.size());
-        rec.lotSize = static_cast<int>(items.size());
+        lotSize = static_cast<int>(items.size());
+        entry.ladder = ladder;
+        entry.lotSize = lotSize;
+        if (!entry.reentry) rec.ladder = ladder, rec.lotSize = lotSize;
         const bool tutorial = Pref("TutorialIndication") == 0;
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtnPress"); }, 40, kWaitPoll))
-            return Fail("no first hint"), Outcome::Fault;
+            return Fail("no first hint"), EntryOutcome::Fault;
+        // What the cards of the lot will pay, read before anything is shown: the oracle bids on it;
+        // for the others it is only measured (how the drawn lots vary), never looked at.
+        {
+            int64_t sum = 0;
+            for (int i = 0; i < lotSize; ++i) sum += Int("CardsStatus[" + std::to_string(i) + "].CardAmount");
+            entry.trueValue = Saturate(sum);
+        }
 
         // The searches, while the count-down runs: tap an item, wait for its price popup.
-        std::vector<int> plan = SearchPlan(rec.lotSize);
+        std::vector<int> plan = SearchPlan(lotSize);
         // The first auction's count-down waits for a search: every style makes one there.
         if (tutorial && plan.empty()) plan.push_back(0);
         size_t next = 0;
         int pending = -1;
-        int64_t seen = 0;
-        rec.searched = 0;
         const bool searchedOk = Until(
             [&] {
                 if (Flag("GameController.BiddingStart")) return true;
                 const std::string at = "[" + std::to_string(pending) + "]";
                 if (pending >= 0 && Shown("GameController.BidItemPopups" + at)) {
-                    if (ViewedObject("GameController.bidItemsPrices" + at))
-                        seen += ParseApprox(LabelText("GameController.bidItemsPrices" + at));
-                    ++rec.searched;
+                    entry.searchedItems.push_back(pending);
+                    entry.appraisals.push_back(ViewedObject("GameController.bidItemsPrices" + at)
+                                                   ? ParseApprox(LabelText("GameController.bidItemsPrices" + at))
+                                                   : 0);
                     pending = -1;
                 }
                 // The items take taps only while the count-down runs and between searches.
@@ -380,54 +554,58 @@ private:
                 return false;
             },
             60, 2);
-        if (!searchedOk) return Fail("the bidding did not open"), Outcome::Fault;
-        rec.estimate = rec.searched > 0 ? static_cast<int32_t>(seen * rec.lotSize / rec.searched) : 0;
+        if (!searchedOk) return Fail("the bidding did not open"), EntryOutcome::Fault;
+        entry.estimate = Estimate(entry.appraisals, lotSize);
+        if (!entry.reentry) rec.searched = static_cast<int>(entry.searchedItems.size()), rec.estimate = entry.estimate;
 
         // The bidding: look at the bid button every few frames; a new window is a new decision.
+        phase = Phase::Bidding;
         bool wasLive = false, wants = false;
         double lastChange = engine->realtime;
         int lastIndex = -1;
+        const auto pass = [&](EntryOutcome why) {
+            return Until([&] { return TryPress("GameController.BidPassButton"); }, 10) ? why : EntryOutcome::Fault;
+        };
         while (!failed()) {
             const int index = Int("GameController.BidAmountIncrease");
-            if (index >= L) return Outcome::Lost;  // a customer took the last amount
+            if (index >= L) return EntryOutcome::Lost;  // a customer took the last amount
+            if (index < 0) return Fail("a ladder index below 0"), EntryOutcome::Fault;
             if (index != lastIndex) lastIndex = index, lastChange = engine->realtime;
             GameObject* bidObject = ViewedObject("GameController.bidButton");
-            if (!bidObject || !bidObject->activeInHierarchy()) {  // refused for want of money: the style passes
-                return Until([&] { return TryPress("GameController.BidPassButton"); }, 10) ? Outcome::Passed
-                                                                                           : Outcome::Fault;
-            }
+            // Refused for want of money: the style passes.
+            if (!bidObject || !bidObject->activeInHierarchy()) return pass(EntryOutcome::OutOfFunds);
             const Button* bid = ViewedButton(bidObject);
             const bool live = bid && bid->interactable && bid->enabled;
-            if (live && (!wasLive || style != Style::Random))
-                wants = WantsBid(ladder[static_cast<size_t>(index)], rec.estimate);
+            const int32_t asked = ladder[static_cast<size_t>(index)];
+            if (live && !wasLive && options.recordDecisions) entry.windows.push_back({index, asked, Wallet(), false});
+            if (live && (!wasLive || style != Style::Random)) wants = WantsBid(asked, index, L, entry);
             wasLive = live;
             if (live && wants && TryPress("GameController.BidBtnPress")) {
+                ++entry.bids;
+                if (options.recordDecisions && !entry.windows.empty()) entry.windows.back().bid = true;
                 lastChange = engine->realtime;
                 wasLive = false;
-                if (Wallet() >= ladder[static_cast<size_t>(index)] && index >= L - 2) break;  // this bid wins
+                if (Wallet() >= asked && index >= L - 2) break;  // this bid wins
             }
-            if (engine->realtime - lastChange > kStallSeconds) {
-                return Until([&] { return TryPress("GameController.BidPassButton"); }, 10) ? Outcome::Passed
-                                                                                           : Outcome::Fault;
-            }
+            if (engine->realtime - lastChange > kStallSeconds) return pass(EntryOutcome::Passed);
             Frames(kPoll);
         }
-        if (failed()) return Outcome::Fault;
+        if (failed()) return EntryOutcome::Fault;
 
         // Sold: the closing calls, the payment, the count (skipped), the score panel.
+        phase = Phase::Collection;
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtn3Press"); }, 60, kWaitPoll))
-            return Fail("no third hint"), Outcome::Fault;
+            return Fail("no third hint"), EntryOutcome::Fault;
         if (!Until([&] { return Shown(kCollect) && TryPress("GameController.CollectAllItemBtnPress"); }, 60, kWaitPoll))
-            return Fail("no collect button"), Outcome::Fault;
-        rec.price = Int("GameController.LastBidNumber");
+            return Fail("no collect button"), EntryOutcome::Fault;
+        entry.price = Int("GameController.LastBidNumber");
         TryPress("GameController.SkipBtnPress");
         if (!Until([&] { return Shown(kContinue) && TryPress("GameController.ContinueBtnPress"); }, 60, kWaitPoll))
-            return Fail("no continue button"), Outcome::Fault;
-        rec.shownValue = Int("GameController.totalUnitValue");
+            return Fail("no continue button"), EntryOutcome::Fault;
+        entry.shownValue = Int("GameController.totalUnitValue");
         if (tutorial && !Until([&] { return TryPress("GameController.OkBtn2Press"); }, 60, kWaitPoll))
-            return Fail("no second hint"), Outcome::Fault;
-        (void)n;
-        return TakeToInventory(rec) ? Outcome::Won : Outcome::Fault;
+            return Fail("no second hint"), EntryOutcome::Fault;
+        return TakeToInventory(n, entry) ? EntryOutcome::Won : EntryOutcome::Fault;
     }
 
     // Which cards to keep, by index: the trader keeps the dearest the panel allows.
@@ -455,57 +633,74 @@ private:
     bool BetterPayout() {
         switch (style) {
             case Style::Greedy:
+            case Style::AdFree:
                 return false;
             case Style::Random:
                 return Draw(2) == 0;
             case Style::Careful:
             case Style::Trader:
+            case Style::Appraiser:
+            case Style::Bidder:
+            case Style::Sniper:
+            case Style::Oracle:
+            case Style::Replayer:
                 return true;
         }
         return false;
     }
 
-    bool TakeToInventory(AuctionRecord& rec) {
+    bool TakeToInventory(int n, EntryRecord& entry) {
         std::vector<int32_t> values;
-        for (int i = 0; i < rec.lotSize; ++i)
+        int64_t sum = 0;
+        for (int i = 0; i < lotSize; ++i) {
             values.push_back(Int("CardsStatus[" + std::to_string(i) + "].CardAmount"));
-        rec.lotValue = std::accumulate(values.begin(), values.end(), 0);
-        for (int i : Keep(values, Int("TakeItemsToInventary.SelectItemTotal")))
+            sum += values.back();
+        }
+        entry.cardValues = values;
+        entry.lotValue = Saturate(sum);
+        entry.allowed = Int("TakeItemsToInventary.SelectItemTotal");
+        for (int i : Keep(values, entry.allowed)) {
             if (!Cmd("press TakeItemsToInventary.CollectCards " + std::to_string(i))) return false;
+            entry.kept.push_back(i);
+        }
         kept = Int("TakeItemsToInventary.SelectItemCounter");
         if (!Cmd("press TakeItemsToInventary.TakeInventoryBtn")) return false;
         const int32_t before = Wallet();
-        const bool better = BetterPayout() && TryPress("RewardedVideoScript.VideoAdForProfit");
-        if (!better && !Cmd("press TakeItemsToInventary.BadProfitBtn")) return false;
+        entry.betterPayout = BetterPayout() && TryPress("RewardedVideoScript.VideoAdForProfit");
+        if (entry.betterPayout) ++result.videosShown;
+        if (!entry.betterPayout && !Cmd("press TakeItemsToInventary.BadProfitBtn")) return false;
         // Paid two seconds after the choice (the better one a frame after the video).
-        if (!Until([&] { return Wallet() != before || Scene() != "GamePlay" + std::to_string(levelOf(rec) + 1); }, 8))
-            return Fail("no payout");
-        rec.payout = Wallet() - before;
+        const std::string scene = "GamePlay" + std::to_string(n + 1);
+        if (!Until([&] { return Wallet() != before || Scene() != scene; }, AdLimit())) return Fail("no payout");
+        entry.payout = Saturate(static_cast<int64_t>(Wallet()) - before);
         return Until([&] { return Scene() == "Inventory" || Scene() == "SelectionScene"; }, 30, kWaitPoll) ||
                Fail("the car did not leave");
     }
-    int levelOf(const AuctionRecord& rec) const { return static_cast<int>(&rec - result.auctions.data()); }
+    int LevelOf(const AuctionRecord& rec) const { return static_cast<int>(&rec - result.auctions.data()); }
 
     // After the collection: the trader sells what it kept in the pawn shop at the top of the
     // slider; everyone ends on the selection screen.
-    bool AfterAuction(AuctionRecord& rec) {
+    bool AfterAuction(EntryRecord& entry) {
         if (!Reach(Scene())) return false;
         if (Scene() == "Inventory") {
             if (style == Style::Trader && kept > 0) {
                 if (Pref("InventoryHint") == 0 &&
                     !Until([&] { return TryPress("InventoryData.OkBtnPress"); }, 40, kWaitPoll))
                     return Fail("no inventory hint");
-                if (!Cmd("press InventoryData.PawnshopBtnPress") || !Reach("PawnShop")) return false;
-                if (!SellEverything(rec)) return false;
+                if (!Until([&] { return TryPress("InventoryData.PawnshopBtnPress"); }, 10))
+                    return Fail("no pawn shop button");
+                if (!Reach("PawnShop")) return false;
+                if (!SellEverything(entry)) return false;
             }
         }
         return BackToSelection();
     }
 
-    bool SellEverything(AuctionRecord& rec) {
+    bool SellEverything(EntryRecord& entry) {
         Frames(1);
         if (Pref("PawnShopSlotHint") == 0 && !Until([&] { return TryPress("PawnShop.OkBtnPress"); }, 40, kWaitPoll))
             return Fail("no pawn shop hint");
+        int64_t sales = 0;
         for (int guard = 0; guard < 64; ++guard) {
             if (!NonEmptyList("CardManager.cardsList")) break;
             if (!TryPress("PawnShop.AddOfferBtn") &&
@@ -521,7 +716,9 @@ private:
                 return false;
             const int32_t before = Wallet();
             if (!Cmd("press PawnShop.AcceptOffer")) return false;
-            rec.shopSales += Wallet() - before;
+            sales += static_cast<int64_t>(Wallet()) - before;
+            ++entry.sold;
+            entry.shopSales = Saturate(sales);
             if (!Until([&] { return !Shown("PawnShop.OfferPanal"); }, 5)) return Fail("the offer panel stayed");
             if (Pref("PawnShopSlot3Hint") == 0 &&
                 !Until([&] { return TryPress("PawnShop.OkBtn3Press"); }, 40, kWaitPoll))
@@ -539,8 +736,13 @@ private:
         result.locks.clear();
         for (int k = 0; k <= kAuctions; ++k) result.locks.push_back(Pref("LockAuction" + std::to_string(k)));
         result.cards = engine->data.Read("cardsData.json").value_or("");
-        if (result.failed && result.stoppedBy.empty()) result.stoppedBy = "fault: " + result.failure;
+        if (result.failed && result.stoppedBy.empty()) {
+            result.stoppedBy = "fault: " + result.failure;
+            result.stopKind = "fault";
+        }
     }
+
+    enum class Phase { Other, Bidding, Collection };
 
     const SimulatedGame& game;
     const PlayOptions& options;
@@ -552,6 +754,9 @@ private:
     std::ostringstream answers;
     long pendingFrames = 0;
     int kept = 0;
+    int lotSize = 0;  // of the auction being played
+    Phase phase = Phase::Other;
+    bool adOnScreen = false;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@ namespace sb::sim {
 struct SimulateOptions {
     long playthroughs = 1000;  // in all, shared evenly among the styles
     uint64_t firstSeed = 1;    // playthrough i of each style plays seed firstSeed + i
-    std::vector<Style> styles{Style::Careful, Style::Greedy, Style::Random, Style::Trader};
+    std::vector<Style> styles{std::begin(kAllStyles), std::end(kAllStyles)};
+    int seedSets = 5;  // the playthroughs of each style cut into this many runs of seeds, for the spread
+    // A full-screen ad's and a rewarded video's running time, as a player sits through them.
+    float adSeconds = 5;
+    float videoSeconds = 30;
     int threads = 0;  // 0: one per core
     std::filesystem::path out = "simulation/report.json";
     std::filesystem::path contentDir;

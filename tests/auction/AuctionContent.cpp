@@ -30,7 +30,15 @@ TEST_F(AuctionContentFiles, EveryAuctionSceneBuildsFromItsFile) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->enabled);
         const Json& file = *engine->library.ContentFile("auctions/" + scene + ".json");
-        EXPECT_EQ(c->bidItems.size(), file["lot"].size());
+        // A lot written in the file is played as written (the first auction's, before it is
+        // won); the others are drawn from the pool, within its sizes.
+        const bool written = file.contains("lot");
+        if (written) {
+            EXPECT_EQ(c->bidItems.size(), file["lot"].size());
+        } else {
+            EXPECT_TRUE(c->bidItems.size() >= file["pool"]["lotSize"][0].get<size_t>() &&
+                        c->bidItems.size() <= file["pool"]["lotSize"][1].get<size_t>());
+        }
         EXPECT_GE(c->CustomerBidPopup.size(), 3u);
         EXPECT_LE(c->CustomerBidPopup.size(), 4u);
         EXPECT_EQ(c->CustomerBidAmount[1]->gameObject()->name, "BidAmount1");
@@ -42,8 +50,10 @@ TEST_F(AuctionContentFiles, EveryAuctionSceneBuildsFromItsFile) {
             const std::string sprite = c->bidItems[i]->GetComponent<Image>()->sprite;
             EXPECT_TRUE(engine->library.LoadSprite(sprite).has_value()) << sprite;
             const int32_t value = (*catalogue)[sprite.substr(7)]["value"].get<int32_t>();
-            const int32_t appraisal = file["lot"][i].value("itemCost", value);
-            EXPECT_EQ(c->bidItems[i]->GetComponent<ItemCost>()->itemCost, appraisal);
+            const int32_t appraisal = c->bidItems[i]->GetComponent<ItemCost>()->itemCost;
+            if (written) {
+                EXPECT_EQ(appraisal, file["lot"][i].value("itemCost", value));
+            }
             EXPECT_EQ(c->bidItemsPrices[i]->text, fmt::format("Approx. {}$", appraisal));
             EXPECT_EQ(cards[i]->CardAmount, value);
         }
@@ -86,6 +96,9 @@ const Rejected kRejected[] = {
     {"no_empty_phrases.json", "EmpryBalanceText"},
     {"female_not_second.json", "customers[1].female"},
     {"negative_appraisal.json", "lot[1].itemCost"},
+    {"female_as_text.json", "customers[1].female"},
+    {"pool_unknown_tier.json", "pool.lots[1].tiers.gold"},
+    {"pool_ladder_as_text.json", "pool.ladder"},
 };
 
 class RejectedContent : public AuctionFixture, public ::testing::WithParamInterface<Rejected> {};

@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 
 #include "auction/BidBoard.h"
+#include "auction/ItemCost.h"
 #include "core/SceneNames.h"
+#include "core/SoundManager.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ReflectionJson.h"
+#include "platform/media/Audio.h"
+#include "platform/ui/Text.h"
 #include "tests/auction/AuctionFixture.h"
 
 namespace sb::test {
@@ -81,6 +85,8 @@ TEST_F(BidBoardEnds, ALostLotNamesItsBuyerAndTheBackButtonReachesTheSelection) {
     Wait(1.1);
     EXPECT_TRUE(Active("BidBoard.LostPanel"));
     EXPECT_EQ(Text("BidBoard.LostText"), "Sold to " + buyer + "\nfor $300");
+    // What the lot's cards would have paid: 8 + 15 + 6.
+    EXPECT_EQ(Text("BidBoard.LostWorth"), "The lot was worth $29");
     EXPECT_NE(Run("buttons").find("[\"BackToSelection.BackBtnPress\"]"), std::string::npos);
     ASSERT_TRUE(Press("BackToSelection.BackBtnPress"));
     Wait(0.2);
@@ -162,6 +168,104 @@ TEST_F(BidBoardEnds, AnEstimateFoundBeforeTheBiddingStaysUnderItsItemThroughIt) 
     EXPECT_TRUE(Active("BidBoard.Estimates[1]"));
     EXPECT_EQ(Text("BidBoard.Estimates[1]"), found);
     EXPECT_FALSE(Active("BidBoard.Estimates[0]"));
+}
+
+}  // namespace
+}  // namespace sb::test
+
+namespace sb::test {
+namespace {
+
+TEST_F(BidBoardEnds, TheBidButtonSaysWhatItBidsAndTheSearchesFoundAreSummed) {
+    StartAuction(ReadFixture("small.json"), 1000, 1, 1);
+    EXPECT_EQ(Text("BidBoard.BidLabel"), "BID");
+    const int32_t costs[] = {gc().bidItems[0]->GetComponent<ItemCost>()->itemCost,
+                             gc().bidItems[1]->GetComponent<ItemCost>()->itemCost};
+    ASSERT_TRUE(WaitUntil([&] { return Press("GameController.SearchPrice 1"); }, 9));
+    ASSERT_TRUE(WaitUntil([&] { return Active("GameController.BidItemPopups[1]"); }, 3));
+    Frames(1);
+    EXPECT_TRUE(Active("BidBoard.Searched"));
+    EXPECT_EQ(Text("BidBoard.Searched"), fmt::format("Approx. ${} for 1 of 3 items", costs[1]));
+    ASSERT_TRUE(WaitUntil([&] { return Press("GameController.SearchPrice 0"); }, 3));
+    ASSERT_TRUE(WaitUntil([&] { return Active("GameController.BidItemPopups[0]"); }, 3));
+    Frames(1);
+    EXPECT_EQ(Text("BidBoard.Searched"), fmt::format("Approx. ${} for 2 of 3 items", costs[0] + costs[1]));
+
+    // Whenever the button can be pressed, it names the amount being asked.
+    int live = 0;
+    WaitUntil(
+        [&] {
+            if (gc().bidButton->CanBeTapped()) {
+                ++live;
+                EXPECT_EQ(Text("BidBoard.BidLabel"),
+                          fmt::format("BID ${}", gc().BidingAmount[static_cast<size_t>(gc().BidAmountIncrease)]));
+                if (live % 20 == 0) Press("GameController.BidBtnPress");
+            }
+            return Decided();
+        },
+        120);
+    EXPECT_GT(live, 0);
+    // The total stays what the searches found, through the bidding.
+    EXPECT_EQ(Text("BidBoard.Searched"), fmt::format("Approx. ${} for 2 of 3 items", costs[0] + costs[1]));
+}
+
+struct Score {
+    std::vector<int32_t> ladder;  // the player wins at the last-but-one amount
+    const char* text;
+    const char* label;
+    bool loss;
+};
+
+class BidBoardScore : public AuctionFixture, public ::testing::WithParamInterface<Score> {};
+
+// The lot of small.json counts 8 + 15 + 6 = 29.
+TEST_P(BidBoardScore, TheScorePanelShowsALossInRedWithItsSign) {
+    Json content = ReadFixture("small.json");
+    content["BidingAmount"] = GetParam().ladder;
+    for (auto& customer : content["customers"]) customer["CustomerPrice"] = Json::array();
+    StartAuction(content, 1000, 1, 1);
+    auto* board = engine->FindObjectOfType<BidBoard>(true);
+    const Color gain = board->ScoreValue->color;
+    ASSERT_TRUE(WaitUntil([&] { return gc().BiddingStart; }, 9));
+    BidAtEveryChance(60);
+    ASSERT_TRUE(Won());
+    ASSERT_TRUE(WaitUntil([&] { return Press("GameController.CollectAllItemBtnPress"); }, 20));
+    ASSERT_TRUE(WaitUntil([&] { return !Text("GameController.ScoreValue").empty(); }, 10));
+    Frames(1);
+    EXPECT_EQ(Text("GameController.ScoreValue"), GetParam().text);
+    EXPECT_EQ(board->ScoreLabel->text, GetParam().label);
+    const Color shown = board->ScoreValue->color;
+    EXPECT_EQ(shown == board->lossColor, GetParam().loss);
+    EXPECT_EQ(shown == gain, !GetParam().loss);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BidBoardScore,
+                         ::testing::Values(Score{{100, 200, 300}, "$-171", "Loss", true},
+                                           Score{{5, 10, 15}, "$19", "Profit", false},
+                                           Score{{10, 29, 40}, "$0", "Profit", false}));
+
+TEST_F(BidBoardEnds, ARareFindIsCountedWithABannerAFlashAndASound) {
+    Json content = ReadFixture("small.json");
+    content["lot"][1]["rare"] = true;
+    for (auto& customer : content["customers"]) customer["CustomerPrice"] = Json::array();
+    StartAuction(content, 1000, 1, 1);
+    ASSERT_TRUE(WaitUntil([&] { return gc().BiddingStart; }, 9));
+    EXPECT_FALSE(Active("BidBoard.RareFind"));
+    BidAtEveryChance(60);
+    ASSERT_TRUE(WaitUntil([&] { return Press("GameController.CollectAllItemBtnPress"); }, 20));
+    // The first item is an ordinary one.
+    ASSERT_TRUE(WaitUntil([&] { return Text("GameController.UnitValue") == "$8"; }, 3));
+    EXPECT_FALSE(Active("BidBoard.RareFind"));
+    ASSERT_TRUE(WaitUntil([&] { return Active("BidBoard.RareFind"); }, 2));
+    EXPECT_EQ(Text("BidBoard.RareFindText"), "RARE FIND!\nTeddy Bear");
+    EXPECT_TRUE(Active("BidBoard.RareFlash"));
+    const auto& shots = SoundManager::instance->playOtherEffectSource->Shots();
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
+                            [](const AudioSource::Shot& s) { return s.clip && s.clip->name == "RareFindConfetti"; }));
+    // Its moment lasts in real time, skipped count or not, then it clears.
+    Wait(BidBoard::kRareSeconds + 0.1);
+    EXPECT_FALSE(Active("BidBoard.RareFind"));
+    EXPECT_FALSE(Active("BidBoard.RareFlash"));
 }
 
 }  // namespace

@@ -251,6 +251,12 @@ TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
          WithEvery(content / "scenes/TakeToInventory.json", "active", "no"), "GamePlay1"},
         {"every text size as text in the offers", "rewardOffers.json",
          WithEvery(content / "rewardOffers.json", "size", "big"), "SelectionScene"},
+        {"a customer's voice flag as text", "auctions/GamePlay3.json",
+         WithEvery(content / "auctions/GamePlay3.json", "female", "no"), "GamePlay3"},
+        {"a pool's odds as text", "auctions/GamePlay5.json",
+         WithEvery(content / "auctions/GamePlay5.json", "odds", "high"), "GamePlay5"},
+        {"the customers' characters of the wrong types", "auctions/Lots.json",
+         WithEvery(content / "auctions/Lots.json", "upTo", "lots"), "GamePlay4"},
         {"item names of the wrong type", "items.json", WithEvery(content / "items.json", "name", 5), "Inventory", true},
         {"preferences nested 100,000 levels deep", "data/prefs.json", deepObjects, "MainMenu"},
         {"an inventory nested 100,000 levels deep", "data/cardsData.json", deep, "Inventory"},
@@ -266,7 +272,8 @@ TEST_F(HostileInput, HostileContentAndSavedFilesNeverStopTheGameUnannounced) {
         fs::copy(content, copy, fs::copy_options::recursive);
         fs::create_directories(data);
         if (row.withCards)
-            fs::copy_file(fs::path(SHUTTERBID_FIXTURES) / "saves" / "current" / "cardsData.json", data / "cardsData.json");
+            fs::copy_file(fs::path(SHUTTERBID_FIXTURES) / "saves" / "current" / "cardsData.json",
+                          data / "cardsData.json");
         const std::string file = row.file;
         const fs::path target = file.rfind("data/", 0) == 0 ? data / file.substr(5) : copy / file;
         std::ofstream(target, std::ios::binary | std::ios::trunc) << row.bytes;

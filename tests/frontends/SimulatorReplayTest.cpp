@@ -74,7 +74,8 @@ TEST_P(SimulatorReplay, TheConsoleScriptOfAPlaythroughEndsInTheSameState) {
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, SimulatorReplay, ::testing::Values(sim::Style::Trader, sim::Style::Random),
+INSTANTIATE_TEST_SUITE_P(Styles, SimulatorReplay,
+                         ::testing::Values(sim::Style::Trader, sim::Style::Random, sim::Style::Replayer),
                          [](const auto& info) { return std::string(sim::StyleName(info.param)); });
 
 }  // namespace

@@ -178,9 +178,11 @@ TEST_F(TakeToInventory, EveryAuctionSceneBuildsThePanelFromItsContent) {
         Start(scene);
         Frames(2);
         for (const auto& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
-        const Json* content = engine->library.ContentFile("auctions/" + scene + ".json");
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(Take().Cards.size(), (*content)["lot"].size());
+        // One card per item of the lot the scene put up (written in its file, or drawn).
+        auto* auction = engine->FindObjectOfType<GameController>(true);
+        ASSERT_NE(auction, nullptr);
+        EXPECT_EQ(Take().Cards.size(), auction->bidItems.size());
+        EXPECT_FALSE(Take().Cards.empty());
         EXPECT_EQ(Take().remainingCards.size(), Take().Cards.size());
         ASSERT_EQ(Take().BestProfitBtnObj->onClick.size(), 1u);
         EXPECT_EQ(Take().BestProfitBtnObj->onClick[0].operation, "VideoAdForProfit");

@@ -4,6 +4,7 @@
 #include "platform/storage/FolderLock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,7 +72,12 @@ struct Copy {
 
 class FolderLockTest : public ::testing::Test {
 protected:
+    // A copy that stops at once closes its input: writing to it must fail with EPIPE, not end
+    // the test program with SIGPIPE.
+    void SetUp() override { previous = ::signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override { ::signal(SIGPIPE, previous); }
     test::TempFolder temp;
+    void (*previous)(int) = SIG_DFL;
 };
 
 TEST_F(FolderLockTest, ASecondCopyOnAHeldFolderStopsWithoutTouchingIt) {
