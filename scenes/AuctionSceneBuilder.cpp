@@ -44,8 +44,8 @@ Json ItemNode(const AuctionLotItem& item, size_t i) {
                 {"image", {{"sprite", "Level1/" + item.id}}},
                 {"button", Json::object()},
                 {"children", Json::array({Json{{"name", "Name"},
-                                               {"rect", Rect(0, -item.rect[3] / 2 - 12, item.rect[2] + 40, 22)},
-                                               {"text", {{"text", item.name}, {"size", 16}, {"color", "#f0e6d2"}}}}})}};
+                                               {"rect", Rect(0, -item.rect[3] / 2 - 14, item.rect[2] + 60, 26)},
+                                               {"text", {{"text", item.name}, {"size", 21}, {"color", "#f0e6d2"}}}}})}};
 }
 
 Json PricePopupNode(const AuctionLotItem& item, Vec3 itemWorld, size_t i) {
@@ -73,8 +73,8 @@ Json CustomerNode(const AuctionCustomer& c, size_t i) {
               // Closed eyelids over the face's eyes, shown while the eyes blink.
               Json{{"name", "Eye"}, {"rect", Rect(0, 43.7f, 37, 10)}, {"image", {{"sprite", "ui/eyelids"}}}},
               Json{{"name", "Name"},
-                   {"rect", Rect(0, -112, 160, 24)},
-                   {"text", {{"text", c.name}, {"size", 18}, {"color", "#ffffff"}}}},
+                   {"rect", Rect(0, -112, 160, 26)},
+                   {"text", {{"text", c.name}, {"size", 21}, {"color", "#ffffff"}}}},
               Json{{"name", "Board"},
                    {"rect", Rect(0, -28, 80, 56)},
                    {"image", {{"color", "#ecf0f1"}}},
@@ -188,9 +188,9 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
         GameObject* item = gc.bidItems[i];
         GameObject* estimate = item->CreateChild("Estimate");
         estimate->transform.localPosition = {0, -item->transform.size.y / 2 - 36, 0};
-        estimate->transform.size = {item->transform.size.x + 50, 24};
+        estimate->transform.size = {item->transform.size.x + 60, 26};
         auto* text = estimate->AddComponent<Text>();
-        text->fontSize = 18;
+        text->fontSize = 21;
         text->bold = true;
         text->color = {0.96f, 0.78f, 0.27f, 1};
         estimate->SetActive(false);

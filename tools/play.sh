@@ -23,10 +23,9 @@ done
 tools/setup.sh
 if [[ $web -eq 1 ]]; then
   site="$(tools/web.sh | tail -1)"
-  echo "Serving $site ($(du -sh "$site" | cut -f1)): static files only, any static host can serve them."
-  echo "Shutterbid in the browser: http://127.0.0.1:$port/"
-  cd "$site"
-  exec python3 -m http.server "$port" --bind 127.0.0.1
+  echo "Serving $site: static files only (each with its precompressed copies), any static host can serve them."
+  echo "Shutterbid in the browser: http://127.0.0.1:$port/ (on this machine only)"
+  exec python3 tools/serve.py "$site" "$port"
 fi
 tools/build.sh
 exec build/shutterbid "${args[@]}"

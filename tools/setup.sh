@@ -32,9 +32,10 @@ if ! command -v npm > /dev/null; then
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends nodejs npm
 fi
-# The browser test's packages, as pinned in its lock file.
-wanted="$(node -p "require('./tests/web/package.json').devDependencies['playwright-core']")"
-have="$(node -p "require('./tests/web/node_modules/playwright-core/package.json').version" 2> /dev/null || true)"
-if [ "$wanted" != "$have" ]; then
+# The browser build's and its tests' npm packages (the service worker's generator, the browser
+# driver, Lighthouse), as pinned in the lock file: installed again whenever the lock changed.
+stamp=tests/web/node_modules/.installed-from-lock
+if ! cmp -s tests/web/package-lock.json "$stamp"; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/web/package-lock.json "$stamp"
 fi

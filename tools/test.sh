@@ -9,4 +9,4 @@ tools/build.sh
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 site="$(tools/web.sh | tail -1)"
-SHUTTERBID_WEB_SITE="$site" SHUTTERBID="$(pwd)/${BUILD_DIR:-build}/shutterbid" node --test tests/web/play.test.mjs
+SHUTTERBID_WEB_SITE="$site" SHUTTERBID="$(pwd)/${BUILD_DIR:-build}/shutterbid" node --test --test-concurrency=1 tests/web/*.test.mjs

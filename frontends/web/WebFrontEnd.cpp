@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "frontends/web/WebAccess.h"
 #include "frontends/web/WebSound.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Numbers.h"
@@ -36,7 +37,8 @@ std::string LineFor(const Listener& l, const std::string& value) {
 bool ChangesTheGame(const std::string& command) {
     static const std::set<std::string> unchanged{"scene",     "buttons", "get",     "check",  "pref",
                                                  "timescale", "log",     "locate",  "handle", "objects",
-                                                 "script",    "hold",    "release", "wait",   "frames"};
+                                                 "script",    "hold",    "release", "wait",   "frames",
+                                                 "access"};
     return !unchanged.count(command);
 }
 }  // namespace
@@ -206,6 +208,26 @@ void WebFrontEnd::AddCommands() {
         if (!Reaches(walk.Targets(), r, centre["x"].get<float>(), centre["y"].get<float>(), why))
             return e = Describe(r) + " " + why, false;
         console->Answer(Json{{"from", centre}, {"to", at(static_cast<float>(value))}, {"value", s->value()}});
+        return true;
+    });
+    // `access`: what the page mirrors into its accessibility tree — each control a player can
+    // tap now (the one `locate` finds for its binding), with the words it shows, and the labels
+    // on screen (WebAccess).
+    console->AddCommand("access", [this](const Console::Args&, std::string&) {
+        Json controls = Json::array();
+        std::set<std::string> named;
+        for (const auto& t : walk.Targets()) {
+            const std::string line = t.button && t.button->CanBeTapped() && !t.button->onClick.empty()
+                                         ? LineFor(t.button->onClick.front(), "")
+                                         : "";
+            std::string why;
+            if (line.empty() || named.count(line) || ReachableButton(sb::Console::Split(line), why).target != &t) continue;
+            named.insert(line);
+            controls.push_back(Json{{"press", line},
+                                    {"label", t.object ? ControlLabel(*t.object) : ""},
+                                    {"rect", Json::array({t.left, t.top, t.right - t.left, t.bottom - t.top})}});
+        }
+        console->Answer(Json{{"controls", controls}, {"labels", LabelsOnScreen(engine)}});
         return true;
     });
     console->AddCommand("objects", [this](const Console::Args&, std::string&) {

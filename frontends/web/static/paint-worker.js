@@ -3,7 +3,7 @@
 // painted, so that the page's main thread spends no time painting. Once asked, it also ticks
 // the page's frames from its own animation frames: one tick at a time, the next only after the
 // page handed over the frame it ticked, so that a slow frame skips ticks instead of piling them.
-import { startPainting } from "./painter.js";
+import { startPainting, takeTextSizes } from "./painter.js";
 
 let painter = null;
 let waiting = false;
@@ -22,6 +22,7 @@ onmessage = ({ data }) => {
     if (typeof requestAnimationFrame === "function") requestAnimationFrame(tick);
     else postMessage({ noTicks: true });
   }
+  else if (data.textSizes) postMessage({ textSizes: takeTextSizes() });
   else if (data.frame) {
     painter.paint(data.frame);
     waiting = false;

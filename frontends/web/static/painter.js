@@ -116,7 +116,31 @@ function layoutLabel(spans, boxW, boxH) {
   return l;
 }
 
+// The size each label's smallest words were drawn at (canvas units) since the page last asked
+// (`takeTextSizes`): how small the words a player must read come out on a phone. The largest of
+// its frames, so that a label growing in or shrinking away counts at its full size.
+let textSizes = new Map();
+function noteTextSize(l, scale, tint) {
+  if (tint[3] < 0.5) return;
+  let smallest = Infinity, text = "";
+  for (const line of l.lines)
+    for (const p of line.pieces) {
+      text += (text ? " " : "") + p.text;
+      if (p.text && p.color[3] >= 0.5) smallest = Math.min(smallest, p.size);
+    }
+  if (smallest === Infinity) return;
+  const size = smallest * scale, seen = textSizes.get(text);
+  if (seen === undefined || size > seen) textSizes.set(text, size);
+  if (textSizes.size > 2000) textSizes.clear();
+}
+export function takeTextSizes() {
+  const seen = [...textSizes];
+  textSizes = new Map();
+  return seen;
+}
+
 function drawLabel(l, align, cx, cy, rw, angle, scale, tint) {
+  noteTextSize(l, scale, tint);
   const slack = rw - l.width * scale;
   const shift = align === 0 ? -slack / 2 : align === 2 ? slack / 2 : 0;
   ctx.save();

@@ -5,9 +5,11 @@
 // at the largest size the screen allows, with black bars (a phone held upright shows the game
 // across its width). window.shutterbid gives tests the console and the page's figures.
 import { MemoryFiles, makeWasi } from "./wasi.js";
-import { BrowserStorage } from "./storage.js";
+import { BrowserStorage, holdDataFolder } from "./storage.js";
 import { Sound } from "./sound.js";
-import { EMOJI_FONT, EMOJI_PIXELS, FONT, H, W, nameOrders, pictureOrders, startPainting } from "./painter.js";
+import { EMOJI_FONT, EMOJI_PIXELS, FONT, H, W, nameOrders, pictureOrders, startPainting, takeTextSizes } from "./painter.js";
+import { Speech } from "./speech.js";
+import { siteCached } from "./offline.js";
 
 const canvas = document.getElementById("game");
 const status = document.getElementById("status");
@@ -156,6 +158,7 @@ let worker = null, painter = null;
 let posted = 0;  // frames handed to the painter
 let painted = { frames: 0, whole: 0, pixels: 0 }, paintedUpTo = 0;
 let paintWaits = [];
+let textSizeWaits = [];  // window.shutterbid.textSizes() calls waiting for the worker's answer
 function startPainter(opNames) {
   nameOrders(opNames);
   if (canvas.transferControlToOffscreen && typeof Worker !== "undefined" && params.get("paint") !== "page") {
@@ -175,6 +178,10 @@ function startPainter(opNames) {
         if (e.data.tick !== undefined) {
           // The worker's clock, from its own origin.
           if (!stopped) frame(e.data.tick - performance.timeOrigin);
+          return;
+        }
+        if (e.data.textSizes) {
+          for (const resolve of textSizeWaits.splice(0)) resolve(e.data.textSizes);
           return;
         }
         painted = e.data.painted;
@@ -258,6 +265,7 @@ canvas.addEventListener("wheel", (e) => {
   exports.sb_wheel(x, y, -e.deltaY / perNotch);
 }, { passive: false });
 window.addEventListener("keydown", (e) => {
+  if (sound) sound.unlock();  // a key is a gesture too: a keyboard player hears the game
   if (e.key === "Escape" && exports && !e.repeat) exports.sb_back_key();
 });
 document.addEventListener("visibilitychange", () => {
@@ -295,6 +303,13 @@ function frame(now) {
 }
 
 async function main() {
+  // The files come from the site's offline copy once it is there; the data folder is this
+  // tab's alone, or the tab waits, writing nothing, while another one has it open.
+  await siteCached();
+  await holdDataFolder("shutterbid", () => {
+    status.textContent = "Shutterbid is open in another tab. Close it to play here; this tab saves nothing meanwhile.";
+  });
+  status.textContent = "Loading…";
   const [module, content] = await Promise.all([
     WebAssembly.compileStreaming(fetch("shutterbid.wasm")),
     fetch("content.json").then((r) => r.json()),
@@ -317,6 +332,8 @@ async function main() {
     const n = exports.sb_clip_samples_size();
     return n ? { data: new Float32Array(exports.memory.buffer.slice(ptr, ptr + n * 4)), rate: exports.sb_sound_rate() } : null;
   });
+  sound.speech = new Speech(JSON.parse(content["voices.json"] || "{}"));
+  sound.speech.onLine = (name, text) => window.shutterbid.onLine && window.shutterbid.onLine(name, text);
   const seed = Number(params.get("seed") || 0) >>> 0;
   // ?steps=fixed: a step of 1/60 s per animation frame, held until the console's `release`.
   const fixedSteps = params.get("steps") === "fixed" ? 1 : 0;
@@ -341,6 +358,28 @@ window.shutterbid = {
   },
   // A point of the 1280 x 720 canvas in the page's CSS pixels.
   toPage: (x, y) => fromCanvas(x, y),
+  // CSS pixels a canvas unit; the module's exports (phone.js sets its minimum hit size).
+  scale: () => view.scale / view.dpr,
+  module: () => exports,
+  // A tap at a point of the canvas, through the page's own pointer input (the accessibility
+  // mirror's presses: pointer -2, the keyboard's).
+  tap(x, y) {
+    if (!exports) return;
+    exports.sb_pointer(0, -2, x, y);
+    exports.sb_pointer(2, -2, x, y);
+  },
+  onLine: null,
+  // [label, CSS pixels of its smallest words] of every label drawn since the last call, the
+  // smallest first.
+  // The smallest size of each label's words drawn since the last call, in CSS px (where the
+  // painter runs on a worker, it is asked).
+  async textSizes() {
+    const scale = view.scale / view.dpr;
+    const seen = worker
+      ? await new Promise((resolve) => { textSizeWaits.push(resolve); worker.postMessage({ textSizes: true }); })
+      : takeTextSizes();
+    return seen.map(([t, size]) => [t, size * scale]).sort((a, b) => a[1] - b[1]);
+  },
   stats,
   // How the canvas was painted since the page opened: frames, those painted whole, pixels painted.
   painted: () => ({ ...painted }),

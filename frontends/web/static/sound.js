@@ -51,8 +51,11 @@ export class Sound {
       const what = ops[i++];
       if (what === 0) break;
       const ch = ops[i++];
+      // Spoken lines go to the browser's synthesiser where it has a voice (speech.js).
+      if (this.speech && (what === 2 || what === 3 || (what === 5 && ops[i] === 0))) this.speech.stop(ch);
       if (what === 1) {
         const name = names[ops[i++]], loop = ops[i++] === 1, volume = ops[i++];
+        if (this.speech && this.speech.say(name, ch, volume, this.context !== null)) continue;
         const buffer = this.context && this.context.state !== "closed" ? this.buffer(name) : null;
         if (!buffer) continue;  // silent until the first tap, or a clip without a length
         const gain = this.context.createGain();

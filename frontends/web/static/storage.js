@@ -9,6 +9,39 @@
 const dec = new TextDecoder();
 const enc = new TextEncoder();
 
+// One tab per data folder: the tab that holds the folder's Web Lock is its only writer, for the
+// page's whole life (the browser lets the lock go when the tab closes or dies). Another tab of
+// the same folder waits for it and, meanwhile, neither opens nor writes the storage at all, so
+// two copies of the game can never interleave their saves.
+export function lockName(name = "shutterbid") {
+  return "shutterbid-data-folder:" + name;
+}
+
+// Resolves true once this page holds the folder; `onWaiting` is called first when another tab
+// holds it (the page then waits, and resolves when that tab lets go). Browsers without Web Locks
+// resolve at once: they cannot tell tabs apart, and the game runs as it always has.
+export function holdDataFolder(name = "shutterbid", onWaiting = () => {}) {
+  if (!navigator.locks || !navigator.locks.request) return Promise.resolve(true);
+  return new Promise((resolve, reject) => {
+    const hold = () => new Promise(() => {});  // never settles: held until the page goes
+    navigator.locks
+      .request(lockName(name), { ifAvailable: true }, (lock) => {
+        if (!lock) return false;
+        resolve(true);
+        return hold();
+      })
+      .then((held) => {
+        if (held === true) return;
+        onWaiting();
+        return navigator.locks.request(lockName(name), () => {
+          resolve(true);
+          return hold();
+        });
+      })
+      .catch(reject);
+  });
+}
+
 export class BrowserStorage {
   constructor(db, onError) {
     this.db = db;
