@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/common/Art.h"
+#include "frontends/sdl/Pictures.h"
 #include "platform/engine/Numbers.h"
 
 int main(int argc, char** argv) {
@@ -33,16 +33,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     sb::Library library{std::filesystem::path(argv[1])};
-    TTF_Font* emoji =
-        std::filesystem::exists(sb::kEmojiFontFile) ? TTF_OpenFont(sb::kEmojiFontFile, sb::kEmojiFontPixels) : nullptr;
     int status = 1;
     {
-        sb::Art art(library, emoji);
+        sb::Pictures pictures(nullptr, library);  // the window's pictures, with its fonts
         const int side = static_cast<int>(size), inner = inset ? side * 8 / 10 : side;
-        sb::SurfacePtr picture = art.Render(argv[2], inner, inner);
+        sb::SurfacePtr picture = pictures.Render(argv[2], inner, inner);
         sb::SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!picture || !out) {
-            std::fprintf(stderr, "shutterbid-icon: cannot paint %s: %s\n", argv[2], art.Problem(argv[2]).c_str());
+            std::fprintf(stderr, "shutterbid-icon: cannot paint %s: %s\n", argv[2], pictures.art().Problem(argv[2]).c_str());
         } else {
             SDL_Surface* saved = picture.get();
             if (inset) {
@@ -58,7 +56,6 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "shutterbid-icon: cannot write %s: %s\n", argv[4], IMG_GetError());
         }
     }
-    if (emoji) TTF_CloseFont(emoji);
     TTF_Quit();
     SDL_Quit();
     return status;
