@@ -53,6 +53,17 @@ protected:
         p["TotalAmount"] = money;
         Write("prefs.json", p.dump(2) + "\n");
     }
+    // No game running, a returning player's folder with $1000 and nothing else, and no log
+    // left from an earlier case (a sweep's relaunches log what they recover).
+    void StartOver() {
+        console.reset();
+        engine.reset();
+        ResetGameStatics();
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        Prefs(1000);
+        Log::Clear();
+    }
     void TakeSnapshot() {
         fs::remove_all(Snapshot());
         fs::copy(dataDir, Snapshot(), fs::copy_options::recursive);
@@ -205,14 +216,6 @@ TEST_F(KillPoints, AddingAndRemovingSlots) {
 TEST_F(KillPoints, WinningAndTakingALot) {
     for (const bool better : {false, true}) {
         SCOPED_TRACE(better ? "the better payout" : "the plain payout");
-        auto reset = [&] {
-            console.reset();
-            engine.reset();
-            ResetGameStatics();
-            fs::remove_all(dataDir);
-            fs::create_directories(dataDir);
-            Prefs(1000);
-        };
         auto step = [&] {
             for (int f = 0; f < 120 * 60; ++f) {
                 Press("GameController.BidBtnPress");
@@ -228,7 +231,7 @@ TEST_F(KillPoints, WinningAndTakingALot) {
             Run("wait 3");
         };
         // The figures of this seed's auction, from a run in this process.
-        reset();
+        StartOver();
         Open("GamePlay1");
         step();
         auto* take = engine->FindObjectOfType<TakeItemsToInventary>(true);
@@ -242,7 +245,7 @@ TEST_F(KillPoints, WinningAndTakingALot) {
             fmt::format("{}:{}", TakeItemsToInventary::PictureName(take->cardsStatuses[0]->CardItemSpriteName->sprite),
                         take->cardsStatuses[0]->CardAmount);
         ASSERT_GT(price, 0);
-        reset();
+        StartOver();
         Sweep([&] { Open("GamePlay1"); }, step,
               {"money 1000 inventory [] on sale [] slots 0",
                fmt::format("money {} inventory [] on sale [] slots 0", 1000 - price + plainAll),
@@ -282,15 +285,6 @@ TEST_F(KillPoints, AKillWhileThePanelIsOpenEndsWithTheLotPaidOut) {
 TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
     for (const std::string way : {"SettingPopup.HomeBtn", "SettingPopup.SelectionBtn", "quit"}) {
         SCOPED_TRACE(way);
-        auto reset = [&] {
-            console.reset();
-            engine.reset();
-            ResetGameStatics();
-            fs::remove_all(dataDir);
-            fs::create_directories(dataDir);
-            Prefs(1000);
-            Log::Clear();  // the sweep of the way before relaunched with the lot pending
-        };
         // Up to the sale: the lot is paid for and its items are being counted.
         auto toTheSale = [&] {
             for (int f = 0; f < 120 * 60 && !Press("GameController.CollectAllItemBtnPress"); ++f) {
@@ -306,7 +300,7 @@ TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
             }
             Run("press SettingPopup.settingPanelOpen\npress " + way + "\nwait 8");
         };
-        reset();
+        StartOver();
         Open("GamePlay1");
         toTheSale();
         std::ifstream in(dataDir / TakeItemsToInventary::kLotFile);
@@ -323,7 +317,7 @@ TEST_F(KillPoints, LeavingAWonAuctionBeforeContinuePaysThePlainPayoutOnce) {
         }
         EXPECT_EQ(Relaunch(), paidOut);
         EXPECT_FALSE(LogHas("was paid for but not paid out")) << "the way out paid, not the relaunch";
-        reset();
+        StartOver();
         Sweep([&] { Open("GamePlay1"); },
               [&] {
                   toTheSale();
