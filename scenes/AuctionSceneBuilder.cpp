@@ -43,8 +43,10 @@ Json ItemNode(const AuctionLotItem& item, size_t i) {
                 {"rect", Rect(item.rect[0], item.rect[1], item.rect[2], item.rect[3])},
                 {"image", {{"sprite", "Level1/" + item.id}}},
                 {"button", Json::object()},
+                // Room for two lines, as wide as the item and a little more: a long name wraps
+                // rather than running into its neighbour's at the size a phone can still read.
                 {"children", Json::array({Json{{"name", "Name"},
-                                               {"rect", Rect(0, -item.rect[3] / 2 - 14, item.rect[2] + 60, 26)},
+                                               {"rect", Rect(0, -item.rect[3] / 2 - 26, item.rect[2] + 40, 50)},
                                                {"text", {{"text", item.name}, {"size", 21}, {"color", "#f0e6d2"}}}}})}};
 }
 
@@ -187,7 +189,7 @@ void AddBidBoard(SceneKit& kit, GameController& gc, const AuctionContent& conten
     for (size_t i = 0; i < gc.bidItems.size() && i < gc.BidItemPopups.size(); ++i) {
         GameObject* item = gc.bidItems[i];
         GameObject* estimate = item->CreateChild("Estimate");
-        estimate->transform.localPosition = {0, -item->transform.size.y / 2 - 36, 0};
+        estimate->transform.localPosition = {0, -item->transform.size.y / 2 - 64, 0};
         estimate->transform.size = {item->transform.size.x + 60, 26};
         auto* text = estimate->AddComponent<Text>();
         text->fontSize = 21;
