@@ -147,7 +147,9 @@ class Player {
     for (;;) {
       if (await this.tapNow(binding)) return;
       const error = this.lastError;
-      if ((await this.get("AdsSandbox.showing")) !== "") await this.tapNow("AdsSandbox.CloseAd");
+      // Before the ad sandbox exists (a page still starting) there is no ad to close.
+      const ad = await this.attempt("get AdsSandbox.showing");
+      if (ad.ok && ad.value[0] !== "") await this.tapNow("AdsSandbox.CloseAd");
       this.lastError = error;
       if (Date.now() > end) throw new Error(`click ${binding}: ${this.lastError}`);
       await sleep(50);
